@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/records.h"
+
+// The two things the rules need from a window: stopping the tick timer and a
+// modal box naming the winner. The main frame, the driver and tests provide them.
+class CGameWindow {
+public:
+    virtual void KillGameTimer() = 0;
+    // Returns when the player has closed the box.
+    virtual void ShowWinner(const char* text) = 0;
+
+protected:
+    ~CGameWindow() = default;
+};
+
+constexpr int kPlayers = 2;
+constexpr int kShotSlots = 150;
+constexpr int kTokenCount = 22;
+constexpr int kKeyCount = 256;
+
+// Everything one game consists of, including the program-wide counters that
+// survive from one game to the next.
+class GameState {
+public:
+    static constexpr std::int32_t g_nRocks = 9;
+
+    // One tick's rules, in the order the tick runs them. The window is
+    // invalidated between UpdateScoreboard and CheckWinner.
+    void SetupGame();
+    void MoveAnts();
+    void MoveShots();
+    void CheckHits();
+    void MoveRocks();
+    void UpdateScoreboard();
+    void CheckWinner();
+
+    // MoveAnts to UpdateScoreboard: all of a tick but the winner check.
+    void AdvanceTick();
+
+    void KeyDown(unsigned vk);
+    void KeyUp(unsigned vk);
+
+    void SetWindow(CGameWindow* pWindow) { m_pWindow = pWindow; }
+
+    std::int32_t m_nLeft = 0;
+    std::int32_t m_nTop = 0;
+    std::int32_t m_nWidth = 600;
+    std::int32_t m_nHeight = 440;
+
+    std::vector<AntInfo> m_ants;
+    std::vector<RockInfo> m_rocks;
+    std::vector<TokenInfo> m_tokens;
+    std::array<std::vector<ShotInfo>, kPlayers> m_shots;
+
+    std::array<std::int32_t, kPlayers> m_shotCursor{};
+    std::array<std::int32_t, kPlayers> m_halfHit{};
+    std::array<std::int32_t, kPlayers> m_hits{};
+    std::int32_t m_bRunning = 0;
+
+    std::array<std::int32_t, kKeyCount> g_keyDown{};
+    std::array<std::int32_t, kPlayers> g_hitFlag{};
+    std::array<std::int32_t, kPlayers> g_shotTick{};
+    // Per player: the up-left, up-right, down-left and down-right cyclers.
+    std::array<std::array<std::int32_t, 4>, kPlayers> g_diagFrame{{{24, 29, 30, 35}, {0, 5, 6, 11}}};
+    std::int32_t g_bGameOver = 0;
+
+private:
+    void AddHalfHit(int player);
+    void PlaceRocks();
+    void MovePlayerAnt(int player);
+    void FirePlayerShots(int player);
+    void CheckPlayerShots(int shooter);
+
+    CGameWindow* m_pWindow = nullptr;
+};

@@ -1,0 +1,145 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "game/gamestate.h"
+
+namespace {
+
+constexpr std::int32_t kAntRockReach = 42;
+constexpr std::int32_t kRockBox = 40;
+constexpr std::int32_t kAntBox = 45;
+// Slots from here on are never tested, so a shot fired from slot 140 passes
+// through rocks and ants alike.
+constexpr int kTestedSlots = 140;
+
+bool AntTouchesRock(const AntInfo& ant, const RockInfo& rock) {
+    return rock.pt.x - kAntRockReach <= ant.pt.x && ant.pt.x <= rock.pt.x + kAntRockReach &&
+           rock.pt.y - kAntRockReach <= ant.pt.y && ant.pt.y <= rock.pt.y + kAntRockReach;
+}
+
+// Box tests in 64 bits: a shot may be far outside the field.
+bool InBox(GamePoint shot, GamePoint corner, std::int32_t size) {
+    const std::int64_t dx = std::int64_t{shot.x} - corner.x;
+    const std::int64_t dy = std::int64_t{shot.y} - corner.y;
+    return dx >= 0 && dx < size && dy >= 0 && dy < size;
+}
+
+struct Bounds {
+    std::int64_t left, top, right, bottom;  // right and bottom excluded
+
+    bool Contains(GamePoint pt) const {
+        return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom;
+    }
+};
+
+}  // namespace
+
+void GameState::AddHalfHit(int player) {
+    if (m_halfHit[player] < 1) {
+        ++m_halfHit[player];
+        return;
+    }
+    g_hitFlag[player] = 1;
+    m_halfHit[player] = 0;
+    ++m_hits[player];
+}
+
+void GameState::CheckHits() {
+    for (int p = 0; p < kPlayers; ++p) {
+        for (RockInfo& rock : m_rocks) {
+            if (AntTouchesRock(m_ants[p], rock) && rock.nFrame < kRockFirstFlame &&
+                rock.bActive == 1) {
+                rock.nFrame = kRockFirstFlame;
+                rock.bActive = 0;
+                AddHalfHit(p);
+            }
+        }
+    }
+    CheckPlayerShots(0);
+    CheckPlayerShots(1);
+}
+
+// The rules walk rock by rock with the slots innermost: a shot marked as a
+// burst at one rock's turn is made idle at the next rock's turn. Each slot's
+// outcome depends on that slot alone, so this walks slot by slot and settles
+// it at once, with the same result:
+// - a burst left from before ends idle;
+// - a shot in the target ant's box counts one half hit and ends idle;
+// - a shot in the box of any rock but the last ends idle;
+// - a shot in the last rock's box only ends as a burst.
+void GameState::CheckPlayerShots(int shooter) {
+    const int target = 1 - shooter;
+    const GamePoint ant = m_ants[target].pt;
+    const Bounds antBox{ant.x, ant.y, std::int64_t{ant.x} + kAntBox, std::int64_t{ant.y} + kAntBox};
+
+    Bounds rockArea{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const RockInfo& rock : m_rocks) {
+        rockArea.left = std::min<std::int64_t>(rockArea.left, rock.pt.x);
+        rockArea.top = std::min<std::int64_t>(rockArea.top, rock.pt.y);
+        rockArea.right = std::max<std::int64_t>(rockArea.right, std::int64_t{rock.pt.x} + kRockBox);
+        rockArea.bottom = std::max<std::int64_t>(rockArea.bottom, std::int64_t{rock.pt.y} + kRockBox);
+    }
+    const int lastRock = g_nRocks - 1;
+
+    std::vector<ShotInfo>& shots = m_shots[shooter];
+    for (int k = 0; k < kTestedSlots; ++k) {
+        ShotInfo& shot = shots[k];
+        if (shot.nState == kShotIdle) {
+            continue;
+        }
+        if (shot.nState == kShotBurst) {
+            shot.nState = kShotIdle;
+            continue;
+        }
+        if (antBox.Contains(shot.pt)) {
+            shot.nState = kShotIdle;
+            AddHalfHit(target);
+            continue;
+        }
+        if (!rockArea.Contains(shot.pt)) {
+            continue;
+        }
+        for (int j = 0; j < g_nRocks; ++j) {
+            if (InBox(shot.pt, m_rocks[j].pt, kRockBox)) {
+                shot.nState = j == lastRock ? kShotBurst : kShotIdle;
+                break;
+            }
+        }
+    }
+}
+
+void GameState::UpdateScoreboard() {
+    if (g_hitFlag[0] == 0 && g_hitFlag[1] == 0) {
+        return;
+    }
+    for (int a = 8; a >= 1; --a) {
+        TokenInfo& player1Square = m_tokens[10 + a];
+        if (player1Square.nFrame != kTokenMarked && g_hitFlag[0] == 1) {
+            player1Square.nFrame = kTokenMarked;
+            g_hitFlag[0] = 0;
+            return;
+        }
+        TokenInfo& player2Square = m_tokens[a];
+        if (player2Square.nFrame != kTokenMarked && g_hitFlag[1] == 1) {
+            player2Square.nFrame = kTokenMarked;
+            g_hitFlag[1] = 0;
+            return;
+        }
+    }
+}
+
+void GameState::CheckWinner() {
+    static constexpr const char* kAnnouncement[kPlayers] = {"The Winner is Player 2",
+                                                            "The Winner is Player 1"};
+    for (int p = 0; p < kPlayers; ++p) {
+        if (m_hits[p] >= 8) {
+            m_hits[p] = 0;
+            m_halfHit[p] = 0;
+            if (m_pWindow != nullptr) {
+                m_pWindow->KillGameTimer();
+                m_pWindow->ShowWinner(kAnnouncement[p]);
+            }
+            g_bGameOver = 1;
+        }
+    }
+}

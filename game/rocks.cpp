@@ -1,0 +1,64 @@
+#include <cstdlib>
+
+#include "game/gamestate.h"
+
+namespace {
+
+constexpr std::int32_t kTouchDistance = 48;
+
+void RespawnRock(RockInfo& rock) {
+    rock.nHeading = std::rand() % 2;
+    rock.pt.x = std::rand() % 580 + 20;
+    rock.nFrame = std::rand() % 6;
+    rock.pt.y = (std::rand() % 2) * 650 - 50;
+    rock.bActive = 1;
+    rock.nSpeed = std::rand() % 3 + 1;
+}
+
+// A rock that left the field comes back at the far edge, intact and new.
+void WrapRock(RockInfo& rock) {
+    if (rock.pt.y < -50) {
+        rock.pt.y = 400;
+    } else if (rock.pt.y > 400) {
+        rock.pt.y = -50;
+    } else {
+        return;
+    }
+    rock.pt.x = std::rand() % 390 + 90;
+    rock.nFrame = std::rand() % 6;
+    rock.bActive = 1;
+    rock.nSpeed = std::rand() % 3 + 1;
+}
+
+bool RocksTouch(const RockInfo& a, const RockInfo& b) {
+    return b.pt.x - kTouchDistance <= a.pt.x && a.pt.x <= b.pt.x + kTouchDistance &&
+           b.pt.y - kTouchDistance <= a.pt.y && a.pt.y <= b.pt.y + kTouchDistance;
+}
+
+bool IsIntact(const RockInfo& rock) { return rock.nFrame < kRockFirstFlame; }
+
+}  // namespace
+
+void GameState::MoveRocks() {
+    for (int i = 0; i < g_nRocks; ++i) {
+        RockInfo& rock = m_rocks[i];
+        if (rock.nFrame == kRockSmoke) {
+            RespawnRock(rock);
+            continue;
+        }
+        if (rock.nFrame >= kRockFirstFlame) {
+            ++rock.nFrame;
+        }
+        rock.pt.y += rock.nHeading == 1 ? rock.nSpeed : -rock.nSpeed;
+        WrapRock(rock);
+
+        for (int j = 0; j < i && IsIntact(rock); ++j) {
+            RockInfo& other = m_rocks[j];
+            if (RocksTouch(rock, other) && IsIntact(other) &&
+                (rock.bActive == 1 || other.bActive == 1)) {
+                rock.nFrame = other.nFrame = kRockFirstFlame;
+                rock.bActive = other.bActive = 0;
+            }
+        }
+    }
+}

@@ -1,0 +1,90 @@
+#include "game/gamestate.h"
+
+namespace {
+
+constexpr std::int32_t kShotStep = 15;
+constexpr std::int32_t kLastCursorSlot = 140;
+
+// A shot nothing stops flies on for as long as its slot is not reused. Beyond
+// this distance it can neither be seen nor strike anything, so it stops
+// advancing there and its coordinates stay well inside 32 bits.
+constexpr std::int32_t kShotFarLimit = 1 << 24;
+
+struct ShotRules {
+    unsigned attackKey;
+    std::int32_t antBase;      // first ant picture of the player's block
+    std::int32_t launchState;  // first flight picture; the second is one more
+};
+
+constexpr ShotRules kShotRules[kPlayers] = {
+    {vk::kEnter, 24, 0},
+    {vk::kU, 0, 2},
+};
+
+struct Step {
+    std::int32_t dx, dy;
+};
+
+// Indexed by heading: up-left, up-right, down-left, down-right, up, down, left, right.
+constexpr Step kHeadingStep[8] = {
+    {-kShotStep, -kShotStep}, {kShotStep, -kShotStep}, {-kShotStep, kShotStep},
+    {kShotStep, kShotStep},   {0, -kShotStep},         {0, kShotStep},
+    {-kShotStep, 0},          {kShotStep, 0},
+};
+
+bool IsFar(std::int32_t v) { return v > kShotFarLimit || v < -kShotFarLimit; }
+
+}  // namespace
+
+void GameState::MoveShots() {
+    FirePlayerShots(0);
+    FirePlayerShots(1);
+}
+
+void GameState::FirePlayerShots(int player) {
+    const ShotRules& rules = kShotRules[player];
+    const AntInfo& ant = m_ants[player];
+    std::vector<ShotInfo>& shots = m_shots[player];
+    std::int32_t& tick = g_shotTick[player];
+    std::int32_t& cursor = m_shotCursor[player];
+
+    if (g_keyDown[rules.attackKey] != 0) {
+        if (tick == 0) {
+            ShotInfo& shot = shots[cursor];
+            shot.nState = rules.launchState;
+            if (shot.bNearLaunch != 0) {
+                shot.pt = {ant.pt.x + 15, ant.pt.y + 15};
+                shots[cursor + 1].bNearLaunch = 0;
+            } else {
+                shot.pt = {ant.pt.x + 35, ant.pt.y + 35};
+            }
+            const std::int32_t heading = ant.nFrame - rules.antBase;
+            if (heading >= 0 && heading < 24) {
+                shot.nDx = kHeadingStep[heading / 3].dx;
+                shot.nDy = kHeadingStep[heading / 3].dy;
+            }
+            tick = 1;
+        }
+        if (tick < 2) {
+            ++tick;
+        } else {
+            tick = 0;
+            ++cursor;
+        }
+        if (cursor > kLastCursorSlot) {
+            cursor = 0;
+        }
+    }
+
+    const std::int32_t first = rules.launchState;
+    for (ShotInfo& shot : shots) {
+        if (shot.nState == kShotIdle) {
+            continue;
+        }
+        if (!IsFar(shot.pt.x) && !IsFar(shot.pt.y)) {
+            shot.pt.x += shot.nDx;
+            shot.pt.y += shot.nDy;
+        }
+        shot.nState = shot.nState == first ? first + 1 : first;
+    }
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with the sanitizers on, runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVE_SANITIZE=ON \
+    -DKESTROVE_BENCH=ON >/dev/null
+cmake --build build/test
+ctest --test-dir build/test --output-on-failure -j "$(nproc)"

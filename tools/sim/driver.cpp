@@ -1,0 +1,179 @@
+#include "tools/sim/driver.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t start = line.find_first_not_of(" \t", pos);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        std::size_t end = line.find_first_of(" \t", start);
+        if (end == std::string_view::npos) {
+            end = line.size();
+        }
+        words.push_back(line.substr(start, end - start));
+        pos = end;
+    }
+    return words;
+}
+
+std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+// Parses a plain decimal number: digits only, no sign.
+std::string ParseNumber(std::string_view word, std::uint64_t& value) {
+    const bool digitsOnly = !word.empty() && word.find_first_not_of("0123456789") == word.npos;
+    if (!digitsOnly) {
+        return Quoted(word) + " is not a decimal number";
+    }
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size()) {
+        return "number " + Quoted(word) + " is too large";
+    }
+    return {};
+}
+
+std::string ExpectNoArguments(std::string_view command, const std::vector<std::string_view>& args) {
+    if (!args.empty()) {
+        return "unexpected " + Quoted(args[0]) + " after '" + std::string(command) + "'";
+    }
+    return {};
+}
+
+}  // namespace
+
+CSimDriver::CSimDriver(std::ostream& out) : m_out(out) { m_game.SetWindow(this); }
+
+std::string CSimDriver::RunLine(std::string_view line) {
+    Words words = SplitWords(line);
+    if (words.empty() || words[0].front() == '#') {
+        return {};
+    }
+    const std::string_view command = words[0];
+    const Words args(words.begin() + 1, words.end());
+
+    if (command == "new") {
+        return OnNew(args);
+    }
+    if (command == "reset") {
+        return OnReset(args);
+    }
+    if (command == "down" || command == "up") {
+        return OnKey(args, command == "down");
+    }
+    if (command == "tick") {
+        return OnTick(args);
+    }
+    if (command == "dump") {
+        return OnDump(args);
+    }
+    return "unknown command " + Quoted(command);
+}
+
+std::string CSimDriver::OnNew(const Words& args) {
+    if (std::string error = ExpectNoArguments("new", args); !error.empty()) {
+        return error;
+    }
+    m_game.SetupGame();
+    m_bTimer = true;
+    m_game.m_bRunning = 1;
+    // Without this a game started after an earlier winner could never resume
+    // from a pause or a dialog.
+    m_game.g_bGameOver = 0;
+    return {};
+}
+
+std::string CSimDriver::OnReset(const Words& args) {
+    if (std::string error = ExpectNoArguments("reset", args); !error.empty()) {
+        return error;
+    }
+    m_bTimer = false;
+    m_game.m_bRunning = 0;
+    return {};
+}
+
+std::string CSimDriver::OnKey(const Words& args, bool down) {
+    const char* command = down ? "down" : "up";
+    if (args.empty()) {
+        return "'" + std::string(command) + "' needs a virtual-key code";
+    }
+    if (args.size() > 1) {
+        return "unexpected " + Quoted(args[1]) + " after the virtual-key code";
+    }
+    std::uint64_t code = 0;
+    if (std::string error = ParseNumber(args[0], code); !error.empty()) {
+        return error;
+    }
+    if (code >= kKeyCount) {
+        return "virtual-key code " + std::string(args[0]) + " is outside 0 to 255";
+    }
+    if (down) {
+        m_game.KeyDown(static_cast<unsigned>(code));
+    } else {
+        m_game.KeyUp(static_cast<unsigned>(code));
+    }
+    return {};
+}
+
+std::string CSimDriver::OnTick(const Words& args) {
+    std::uint64_t count = 1;
+    if (args.size() > 1) {
+        return "unexpected " + Quoted(args[1]) + " after the tick count";
+    }
+    if (!args.empty()) {
+        if (std::string error = ParseNumber(args[0], count); !error.empty()) {
+            return error;
+        }
+        if (count < 1) {
+            return "tick count must be at least 1";
+        }
+    }
+    // Once the timer stops, the remaining expiries do nothing.
+    for (std::uint64_t i = 0; i < count && m_bTimer; ++i) {
+        m_game.AdvanceTick();
+        m_game.CheckWinner();
+        ++m_nTicks;
+    }
+    return {};
+}
+
+std::string CSimDriver::OnDump(const Words& args) {
+    if (std::string error = ExpectNoArguments("dump", args); !error.empty()) {
+        return error;
+    }
+    WriteStateJson(m_out, m_game, m_nTicks, m_bTimer);
+    return {};
+}
+
+void CSimDriver::KillGameTimer() { m_bTimer = false; }
+
+void CSimDriver::ShowWinner(const char* text) {
+    m_out << R"({"type":"message","text":")" << text << "\"}\n";
+}
+
+int RunScript(std::istream& in, CSimDriver& driver, std::ostream& out, std::ostream& err) {
+    std::string line;
+    for (std::uint64_t number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::string error = driver.RunLine(line);
+        if (!error.empty()) {
+            out.flush();
+            err << "kestrove-sim: line " << number << ": " << error << '\n';
+            return 2;
+        }
+    }
+    out.flush();
+    if (in.bad()) {
+        err << "kestrove-sim: the script could not be read to its end\n";
+        return 2;
+    }
+    return 0;
+}

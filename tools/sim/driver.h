@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/gamestate.h"
+
+// Plays the game's rules from script commands, the way the window would, and
+// writes what happens as JSON lines.
+class CSimDriver final : private CGameWindow {
+public:
+    explicit CSimDriver(std::ostream& out);
+
+    // Runs one script line. Returns what is wrong with it, or an empty string.
+    std::string RunLine(std::string_view line);
+
+    const GameState& Game() const { return m_game; }
+    bool TimerRunning() const { return m_bTimer; }
+
+private:
+    using Words = std::vector<std::string_view>;
+
+    void KillGameTimer() override;
+    void ShowWinner(const char* text) override;
+
+    std::string OnNew(const Words& args);
+    std::string OnReset(const Words& args);
+    std::string OnKey(const Words& args, bool down);
+    std::string OnTick(const Words& args);
+    std::string OnDump(const Words& args);
+
+    GameState m_game;
+    bool m_bTimer = false;
+    std::uint64_t m_nTicks = 0;
+    std::ostream& m_out;
+};
+
+// Runs a whole script. Returns the exit status: 0 at a clean end, 2 at the
+// first bad line, which is reported on err as "kestrove-sim: line L: ...".
+int RunScript(std::istream& in, CSimDriver& driver, std::ostream& out, std::ostream& err);
+
+// Writes the whole game as one JSON line.
+void WriteStateJson(std::ostream& out, const GameState& game, std::uint64_t ticks, bool timer);
