@@ -66,7 +66,8 @@ public:
     std::array<std::int32_t, kPlayers> g_hitFlag{};
     std::array<std::int32_t, kPlayers> g_shotTick{};
     // Per player: the up-left, up-right, down-left and down-right cyclers.
-    std::array<std::array<std::int32_t, 4>, kPlayers> g_diagFrame{{{24, 29, 30, 35}, {0, 5, 6, 11}}};
+    std::array<std::array<std::int32_t, 4>, kPlayers> g_diagFrame{
+        {{24, 29, 30, 35}, {0, 5, 6, 11}}};
     std::int32_t g_bGameOver = 0;
 
 private:

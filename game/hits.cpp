@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "game/gamestate.h"
@@ -77,9 +78,14 @@ void GameState::CheckPlayerShots(int shooter) {
         rockArea.left = std::min<std::int64_t>(rockArea.left, rock.pt.x);
         rockArea.top = std::min<std::int64_t>(rockArea.top, rock.pt.y);
         rockArea.right = std::max<std::int64_t>(rockArea.right, std::int64_t{rock.pt.x} + kRockBox);
-        rockArea.bottom = std::max<std::int64_t>(rockArea.bottom, std::int64_t{rock.pt.y} + kRockBox);
+        rockArea.bottom =
+            std::max<std::int64_t>(rockArea.bottom, std::int64_t{rock.pt.y} + kRockBox);
     }
     const int lastRock = g_nRocks - 1;
+    // Most shots of a busy game are far off the field and need no closer look.
+    const Bounds nearby{std::min(antBox.left, rockArea.left), std::min(antBox.top, rockArea.top),
+                        std::max(antBox.right, rockArea.right),
+                        std::max(antBox.bottom, rockArea.bottom)};
 
     std::vector<ShotInfo>& shots = m_shots[shooter];
     for (int k = 0; k < kTestedSlots; ++k) {
@@ -91,6 +97,9 @@ void GameState::CheckPlayerShots(int shooter) {
             shot.nState = kShotIdle;
             continue;
         }
+        if (!nearby.Contains(shot.pt)) {
+            continue;
+        }
         if (antBox.Contains(shot.pt)) {
             shot.nState = kShotIdle;
             AddHalfHit(target);
@@ -99,11 +108,14 @@ void GameState::CheckPlayerShots(int shooter) {
         if (!rockArea.Contains(shot.pt)) {
             continue;
         }
+        // Which rocks' boxes hold the shot, tested without branches; the
+        // first of them decides.
+        unsigned inRocks = 0;
         for (int j = 0; j < g_nRocks; ++j) {
-            if (InBox(shot.pt, m_rocks[j].pt, kRockBox)) {
-                shot.nState = j == lastRock ? kShotBurst : kShotIdle;
-                break;
-            }
+            inRocks |= static_cast<unsigned>(InBox(shot.pt, m_rocks[j].pt, kRockBox)) << j;
+        }
+        if (inRocks != 0) {
+            shot.nState = std::countr_zero(inRocks) == lastRock ? kShotBurst : kShotIdle;
         }
     }
 }

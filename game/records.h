@@ -8,6 +8,8 @@
 struct GamePoint {
     std::int32_t x;
     std::int32_t y;
+
+    bool operator==(const GamePoint&) const = default;
 };
 
 struct AntInfo {
@@ -15,6 +17,8 @@ struct AntInfo {
     GamePoint pt;
     std::int32_t nSpare1;
     std::int32_t nSpare2;
+
+    bool operator==(const AntInfo&) const = default;
 };
 
 struct RockInfo {
@@ -23,6 +27,8 @@ struct RockInfo {
     std::int32_t nSpeed;
     std::int32_t nHeading;
     std::int32_t bActive;
+
+    bool operator==(const RockInfo&) const = default;
 };
 
 struct ShotInfo {
@@ -31,11 +37,15 @@ struct ShotInfo {
     std::int32_t nDx;
     std::int32_t nDy;
     std::int32_t bNearLaunch;
+
+    bool operator==(const ShotInfo&) const = default;
 };
 
 struct TokenInfo {
     std::int32_t nFrame;
     GamePoint pt;
+
+    bool operator==(const TokenInfo&) const = default;
 };
 
 // Windows virtual-key codes of the keys the game reads.

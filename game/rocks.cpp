@@ -35,7 +35,9 @@ bool RocksTouch(const RockInfo& a, const RockInfo& b) {
            b.pt.y - kTouchDistance <= a.pt.y && a.pt.y <= b.pt.y + kTouchDistance;
 }
 
-bool IsIntact(const RockInfo& rock) { return rock.nFrame < kRockFirstFlame; }
+bool IsIntact(const RockInfo& rock) {
+    return rock.nFrame < kRockFirstFlame;
+}
 
 }  // namespace
 

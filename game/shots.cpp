@@ -32,7 +32,10 @@ constexpr Step kHeadingStep[8] = {
     {-kShotStep, 0},          {kShotStep, 0},
 };
 
-bool IsFar(std::int32_t v) { return v > kShotFarLimit || v < -kShotFarLimit; }
+// Whether v lies within the limit on either side, in one unsigned comparison.
+bool IsNear(std::int32_t v) {
+    return static_cast<std::uint32_t>(v) + kShotFarLimit <= 2u * kShotFarLimit;
+}
 
 }  // namespace
 
@@ -76,15 +79,14 @@ void GameState::FirePlayerShots(int player) {
         }
     }
 
+    // Branch-free, since nearly every slot of a busy table is in flight.
     const std::int32_t first = rules.launchState;
     for (ShotInfo& shot : shots) {
-        if (shot.nState == kShotIdle) {
-            continue;
-        }
-        if (!IsFar(shot.pt.x) && !IsFar(shot.pt.y)) {
-            shot.pt.x += shot.nDx;
-            shot.pt.y += shot.nDy;
-        }
-        shot.nState = shot.nState == first ? first + 1 : first;
+        const bool flying = shot.nState != kShotIdle;
+        const bool advances = flying && IsNear(shot.pt.x) && IsNear(shot.pt.y);
+        shot.pt.x += advances ? shot.nDx : 0;
+        shot.pt.y += advances ? shot.nDy : 0;
+        const std::int32_t next = shot.nState == first ? first + 1 : first;
+        shot.nState = flying ? next : kShotIdle;
     }
 }

@@ -24,7 +24,9 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
     return words;
 }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string Quoted(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
 
 // Parses a plain decimal number: digits only, no sign.
 std::string ParseNumber(std::string_view word, std::uint64_t& value) {
@@ -48,7 +50,9 @@ std::string ExpectNoArguments(std::string_view command, const std::vector<std::s
 
 }  // namespace
 
-CSimDriver::CSimDriver(std::ostream& out) : m_out(out) { m_game.SetWindow(this); }
+CSimDriver::CSimDriver(std::ostream& out) : m_out(out) {
+    m_game.SetWindow(this);
+}
 
 std::string CSimDriver::RunLine(std::string_view line) {
     Words words = SplitWords(line);
@@ -151,7 +155,9 @@ std::string CSimDriver::OnDump(const Words& args) {
     return {};
 }
 
-void CSimDriver::KillGameTimer() { m_bTimer = false; }
+void CSimDriver::KillGameTimer() {
+    m_bTimer = false;
+}
 
 void CSimDriver::ShowWinner(const char* text) {
     m_out << R"({"type":"message","text":")" << text << "\"}\n";
