@@ -25,7 +25,12 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 }
 
 std::string Quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string text;
+    text.reserve(word.size() + 2);
+    text += '\'';
+    text += word;
+    text += '\'';
+    return text;
 }
 
 // Parses a plain decimal number: digits only, no sign.
@@ -43,7 +48,7 @@ std::string ParseNumber(std::string_view word, std::uint64_t& value) {
 
 std::string ExpectNoArguments(std::string_view command, const std::vector<std::string_view>& args) {
     if (!args.empty()) {
-        return "unexpected " + Quoted(args[0]) + " after '" + std::string(command) + "'";
+        return "unexpected " + Quoted(args[0]) + " after " + Quoted(command);
     }
     return {};
 }
@@ -105,7 +110,7 @@ std::string CSimDriver::OnReset(const Words& args) {
 std::string CSimDriver::OnKey(const Words& args, bool down) {
     const char* command = down ? "down" : "up";
     if (args.empty()) {
-        return "'" + std::string(command) + "' needs a virtual-key code";
+        return Quoted(command) + " needs a virtual-key code";
     }
     if (args.size() > 1) {
         return "unexpected " + Quoted(args[1]) + " after the virtual-key code";
