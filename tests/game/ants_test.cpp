@@ -10,6 +10,10 @@ struct WalkCase {
     GamePoint stepPerTick;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WalkTest : public GameTest, public ::testing::WithParamInterface<WalkCase> {};
 
 TEST_P(WalkTest, PicturesAndMovesTickByTick) {
@@ -72,6 +76,10 @@ struct ClampCase {
     unsigned key;
     GamePoint end;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) {
+    *os << "(" << c.start.x << ", " << c.start.y << ") key " << c.key;
+}
 
 class ClampTest : public GameTest, public ::testing::WithParamInterface<ClampCase> {};
 

@@ -17,6 +17,10 @@ struct AntRockCase {
     bool hit;
 };
 
+void PrintTo(const AntRockCase& c, std::ostream* os) {
+    *os << "offset (" << c.offset.x << ", " << c.offset.y << ") rock frame " << c.rockFrame;
+}
+
 class AntRockTest : public HitTest, public ::testing::WithParamInterface<AntRockCase> {};
 
 TEST_P(AntRockTest, AntTouchingAnIntactRockTakesHalfAHit) {
@@ -71,6 +75,10 @@ struct ShotBoxCase {
     std::int32_t endState;
     std::int32_t halfHits;
 };
+
+void PrintTo(const ShotBoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShotBoxTest : public HitTest, public ::testing::WithParamInterface<ShotBoxCase> {};
 

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <ostream>
 
 #include "tests/game/game_fixture.h"
 
@@ -65,6 +66,10 @@ struct TouchCase {
     GamePoint offset;
     bool destroyed;
 };
+
+void PrintTo(const TouchCase& c, std::ostream* os) {
+    *os << "offset (" << c.offset.x << ", " << c.offset.y << ")";
+}
 
 class RockTouchTest : public RockTest, public ::testing::WithParamInterface<TouchCase> {};
 

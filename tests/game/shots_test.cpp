@@ -32,6 +32,10 @@ struct HeadingCase {
     std::int32_t dx, dy;
 };
 
+void PrintTo(const HeadingCase& c, std::ostream* os) {
+    *os << "heading " << c.heading;
+}
+
 class HeadingTest : public GameTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(HeadingTest, EveryPictureOfAHeadingAimsTheSameWay) {

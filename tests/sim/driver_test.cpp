@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <sstream>
@@ -138,6 +139,10 @@ struct BadLine {
     const char* error;
     std::size_t linesBefore;
 };
+
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << c.error;
+}
 
 class DriverErrors : public ::testing::TestWithParam<BadLine> {};
 
