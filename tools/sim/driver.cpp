@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "render/scene_png.h"
+
 namespace {
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
@@ -82,6 +84,9 @@ std::string CSimDriver::RunLine(std::string_view line) {
     if (command == "dump") {
         return OnDump(args);
     }
+    if (command == "paint") {
+        return OnPaint(args);
+    }
     return "unknown command " + Quoted(command);
 }
 
@@ -157,6 +162,24 @@ std::string CSimDriver::OnDump(const Words& args) {
         return error;
     }
     WriteStateJson(m_out, m_game, m_nTicks, m_bTimer);
+    return {};
+}
+
+std::string CSimDriver::OnPaint(const Words& args) {
+    if (args.empty()) {
+        return "'paint' needs a file name";
+    }
+    if (args.size() > 1) {
+        return "unexpected " + Quoted(args[1]) + " after the file name";
+    }
+    if (!m_bArtLoaded) {
+        m_art.Load();
+        m_bArtLoaded = true;
+    }
+    const std::string path(args[0]);
+    if (!WriteScenePng(m_art, m_game, path.c_str())) {
+        return "cannot write " + Quoted(path);
+    }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/gamestate.h"
+#include "render/sceneart.h"
 
 // Plays the game's rules from script commands, the way the window would, and
 // writes what happens as JSON lines.
@@ -32,11 +33,15 @@ private:
     std::string OnKey(const Words& args, bool down);
     std::string OnTick(const Words& args);
     std::string OnDump(const Words& args);
+    std::string OnPaint(const Words& args);
 
     GameState m_game;
     bool m_bTimer = false;
     std::uint64_t m_nTicks = 0;
     std::ostream& m_out;
+    // The pictures, loaded by the first paint.
+    CSceneArt m_art;
+    bool m_bArtLoaded = false;
 };
 
 // Runs a whole script. Returns the exit status: 0 at a clean end, 2 at the

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/gdi/wintypes.h"
+
+class CDC;
+
+// A picture in the buffer's own format: 32-bit 0x00RRGGBB pixels, row-major,
+// top row first, stride = width.
+class CBitmap {
+public:
+    CBitmap() = default;
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
+
+    // Loads a built-in bitmap resource. Fails when this object already holds a
+    // picture or the resource is missing or unreadable.
+    BOOL LoadBitmap(unsigned nIDResource);
+    // The same from the bytes of a whole .bmp file (1, 4, 8, 16, 24 or 32 bits).
+    BOOL LoadBitmapData(std::span<const unsigned char> bmpFile);
+    // A black picture of nWidth x nHeight. The context is only a reference:
+    // every context here works on the same pixel format.
+    BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    // Releases the pixels; the object can then load or create again.
+    BOOL DeleteObject();
+
+    bool IsEmpty() const { return m_bits.empty(); }
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    std::uint32_t* Bits() { return m_bits.data(); }
+    const std::uint32_t* Bits() const { return m_bits.data(); }
+
+private:
+    std::vector<std::uint32_t> m_bits;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+};

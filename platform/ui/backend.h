@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+// Everything the window layer asks of a window system, and everything it gets
+// back. One backend library defines these functions (fltk, headless, ...); the
+// build chooses it by linking it. Only standard types, and no name that the
+// Windows headers define as a macro, so that a backend can include its
+// system's headers next to this one.
+namespace uibackend {
+
+enum class EventKind {
+    KeyDown,     // value: the virtual-key code
+    KeyUp,       // value: the virtual-key code
+    SysKeyDown,  // a key pressed while Alt is held (the menu bar's keys)
+    SysKeyUp,
+    Command,  // value: the id of the menu item chosen
+    Timer,    // value: the timer id
+    Paint,    // the client area needs its picture; answer with PresentFrame
+    Close,    // the user asked to close the window (close box, Alt+F4)
+};
+
+struct Event {
+    EventKind kind;
+    unsigned value;
+};
+
+// Called for every event of the frame, one at a time, on the one thread;
+// also from inside RunMessageBox and RunDialog.
+using EventHandler = void (*)(const Event& event);
+
+struct FrameSpec {
+    const char* caption;
+    // The outer rectangle: title bar, menu bar and borders included.
+    int x, y, width, height;
+    bool sizable;
+    bool minimizeBox;
+    bool maximizeBox;
+    int menuId;    // a menu template id, or 0 for none
+    int cursorId;  // resource ids; 0 leaves the system's own
+    int iconId;
+};
+
+// The one main window, created hidden. A second call replaces the first window.
+void OpenFrame(const FrameSpec& frame, EventHandler handler);
+void ShowFrame(bool show);
+// Closes the window for good and stops every timer. No event follows.
+void DestroyFrame();
+
+// Asks the loop for a Paint event; requests made before it comes give one paint.
+void RequestPaint();
+// Puts a finished picture on the client area, its top-left corner at the
+// client area's top-left below the menu bar, clipped by the window. Pixels
+// are 0x00RRGGBB, row-major, stride = width.
+void PresentFrame(const std::uint32_t* pixels, int width, int height);
+
+// Starting a running timer re-arms it: its next tick comes a full period later.
+void StartTimer(unsigned id, int milliseconds);
+// False when no such timer was running.
+bool StopTimer(unsigned id);
+
+// Modal boxes over the frame; timers keep firing while they are open. Both
+// return 1 (OK) or 2 (Cancel). type holds the Windows MB_ bits: MB_OK (0) or
+// MB_OKCANCEL (1), with MB_ICONHAND (0x10) or MB_ICONQUESTION (0x20).
+int RunMessageBox(const char* text, const char* caption, unsigned type);
+int RunDialog(int templateId);
+
+// Delivers events until PostQuit; returns its code.
+int RunLoop();
+void PostQuit(int code);
+
+}  // namespace uibackend

@@ -1,0 +1,109 @@
+#include <FL/Fl.H>
+
+#include <map>
+#include <memory>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/dlglayout.h"
+#include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/widgets.h"
+#include "res/templates/templates.h"
+
+namespace {
+
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
+
+}  // namespace
+
+namespace uibackend {
+
+int RunDialog(int templateId) {
+    const DialogTemplate* dialog = FindDialogTemplate(templateId);
+    if (dialog == nullptr) {
+        return -1;
+    }
+    fltkui::OpenDisplay();
+
+    std::map<int, std::unique_ptr<CBitmap>> bitmaps;
+    for (const ControlTemplate& control : dialog->controls) {
+        if (control.kind == ControlKind::Picture) {
+            auto bitmap = std::make_unique<CBitmap>();
+            if (bitmap->LoadBitmap(static_cast<unsigned>(control.bitmapId))) {
+                bitmaps[control.bitmapId] = std::move(bitmap);
+            }
+        }
+    }
+    const DialogLayout layout = LayoutDialog(*dialog, [&bitmaps](int id, int& w, int& h) {
+        const auto it = bitmaps.find(id);
+        if (it == bitmaps.end()) {
+            return false;
+        }
+        w = it->second->Width();
+        h = it->second->Height();
+        return true;
+    });
+
+    // Enter is the dialog's default command, IDOK, even with no default button.
+    fltkui::ModalWindow window(layout.width, layout.height, dialog->caption, kAnswerOk,
+                               kAnswerCancel);
+
+    // The first control of a template lies on top: create them last to first.
+    Fl_Widget* firstTabStop = nullptr;
+    for (auto it = layout.controls.rbegin(); it != layout.controls.rend(); ++it) {
+        const ControlTemplate& c = *it->control;
+        const PixelRect& r = it->rect;
+        Fl_Widget* widget = nullptr;
+        switch (c.kind) {
+            case ControlKind::DefPushButton:
+            case ControlKind::PushButton: {
+                auto* button =
+                    new fltkui::WinButton(r.x, r.y, r.width, r.height, c.text,
+                                          c.kind == ControlKind::DefPushButton, c.exStyle);
+                // OK and Cancel end the dialog; no other button here has a command.
+                if (c.id == kAnswerOk || c.id == kAnswerCancel) {
+                    window.EndOnClick(*button, c.id);
+                }
+                widget = button;
+                break;
+            }
+            case ControlKind::GroupBox:
+                widget = new fltkui::GroupFrame(r.x, r.y, r.width, r.height, c.text);
+                break;
+            case ControlKind::LeftText:
+            case ControlKind::CenteredText:
+                widget = new fltkui::StaticText(r.x, r.y, r.width, r.height, c.text,
+                                                c.kind == ControlKind::CenteredText, c.exStyle);
+                break;
+            case ControlKind::Picture:
+                if (const auto found = bitmaps.find(c.bitmapId); found != bitmaps.end()) {
+                    const CBitmap& bitmap = *found->second;
+                    widget = new fltkui::Picture(r.x, r.y, bitmap.Bits(), bitmap.Width(),
+                                                 bitmap.Height(), (c.style & kCtlSunken) != 0);
+                }
+                break;
+        }
+        if (widget == nullptr) {
+            continue;
+        }
+        window.add(widget);
+        if ((c.style & kCtlTabStop) != 0) {
+            firstTabStop = widget;
+        }
+    }
+    if (firstTabStop != nullptr) {
+        Fl::focus(firstTabStop);
+    }
+
+    int x = (Fl::w() - layout.width) / 2;
+    int y = (Fl::h() - layout.height) / 2;
+    if (Fl_Window* frame = fltkui::FrameWindow(); frame != nullptr && frame->shown()) {
+        x = frame->x() + (frame->w() - layout.width) / 2;
+        y = frame->y() + (frame->h() - layout.height) / 2;
+    }
+    fltkui::RunModal(window, x, y);
+    return window.Result();
+}
+
+}  // namespace uibackend

@@ -1,0 +1,440 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/keymap.h"
+#include "platform/ui/fltk/x11.h"
+#include "platform/ui/uidefs.h"
+#include "res/cursor_icon.h"
+#include "res/resources.h"
+#include "res/templates/templates.h"
+
+namespace {
+
+// The height of a Windows menu bar at 96 dpi.
+constexpr int kMenuBarHeight = 20;
+// How long to wait for a window manager to say how large its decorations are.
+constexpr double kExtentsWait = 1.0;
+
+class MainWindow;
+
+struct Timer {
+    unsigned id;
+    double seconds;
+};
+
+struct Frame {
+    MainWindow* window = nullptr;
+    Fl_Menu_Bar* menuBar = nullptr;
+    std::vector<Fl_Menu_Item> menuItems;
+    uibackend::EventHandler handler = nullptr;
+    uibackend::FrameSpec request{};
+    std::string caption;
+    std::unique_ptr<Fl_RGB_Image> icon;
+    bool placed = false;
+    // The last picture, as RGB bytes, kept for repaints that bring no new one.
+    std::vector<unsigned char> rgb;
+    int rgbWidth = 0;
+    int rgbHeight = 0;
+    bool painting = false;
+    bool presented = false;
+};
+
+Frame g_frame;
+std::map<unsigned, std::unique_ptr<Timer>> g_timers;
+bool g_quitPosted = false;
+int g_quitCode = 0;
+
+void Send(uibackend::EventKind kind, unsigned value = 0) {
+    if (g_frame.handler != nullptr) {
+        g_frame.handler({kind, value});
+    }
+}
+
+int MenuBarHeight() {
+    return g_frame.menuBar != nullptr ? kMenuBarHeight : 0;
+}
+
+void DrawPicture() {
+    if (!g_frame.rgb.empty()) {
+        fl_draw_image(g_frame.rgb.data(), 0, MenuBarHeight(), g_frame.rgbWidth, g_frame.rgbHeight,
+                      3, g_frame.rgbWidth * 3);
+    }
+}
+
+class MainWindow : public Fl_Window {
+public:
+    MainWindow(int w, int h, const char* caption) : Fl_Window(w, h, caption) {}
+
+    int handle(int event) override {
+        switch (event) {
+            case FL_FOCUS:
+            case FL_UNFOCUS:
+                return 1;
+            case FL_KEYDOWN:
+                return OnKey(true) ? 1 : Fl_Window::handle(event);
+            case FL_SHORTCUT:
+                // A key that reached no focus: take the focus so its release
+                // comes here too. Alt keys were seen as FL_KEYDOWN already.
+                if (Fl::focus() == nullptr) {
+                    Fl::focus(this);
+                    if (OnKey(true)) {
+                        return 1;
+                    }
+                }
+                return Fl_Window::handle(event);
+            case FL_KEYUP:
+                return OnKey(false) ? 1 : Fl_Window::handle(event);
+            default:
+                return Fl_Window::handle(event);
+        }
+    }
+
+    void draw() override {
+        const uchar damaged = damage();
+        if (damaged != FL_DAMAGE_USER1 && damaged != FL_DAMAGE_USER2) {
+            Fl_Window::draw();
+        }
+        // USER1: the window layer asked for a paint; USER2: a picture came
+        // outside a paint. The menu bar's own redraws need neither.
+        g_frame.presented = false;
+        if (damaged & (FL_DAMAGE_USER1 | FL_DAMAGE_ALL | FL_DAMAGE_EXPOSE)) {
+            g_frame.painting = true;
+            Send(uibackend::EventKind::Paint);
+            g_frame.painting = false;
+        }
+        if (!g_frame.presented && (damaged & ~FL_DAMAGE_CHILD) != 0) {
+            DrawPicture();
+        }
+    }
+
+private:
+    // True when the key was the game's: the window keeps it. Keys with Alt
+    // held go on to the menu bar, as system keys do.
+    bool OnKey(bool down) {
+        const unsigned vk = FltkKeyToVk(Fl::event_key());
+        if (vk == 0) {
+            return false;
+        }
+        if ((Fl::event_state() & FL_ALT) != 0 || vk == VK_MENU || vk == VK_F10) {
+            Send(down ? uibackend::EventKind::SysKeyDown : uibackend::EventKind::SysKeyUp, vk);
+            return false;
+        }
+        Send(down ? uibackend::EventKind::KeyDown : uibackend::EventKind::KeyUp, vk);
+        return true;
+    }
+};
+
+void OnWindowCallback(Fl_Widget*, void*) {
+    // Escape also lands here; only the close box closes.
+    if (Fl::event() == FL_CLOSE) {
+        Send(uibackend::EventKind::Close);
+    }
+}
+
+void OnMenuItem(Fl_Widget*, void* data) {
+    Send(uibackend::EventKind::Command,
+         static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data)));
+}
+
+std::vector<Fl_Menu_Item> BuildMenu(const MenuTemplate& menu) {
+    std::vector<Fl_Menu_Item> items;
+    auto add = [&items](const char* text, int id, int flags) {
+        Fl_Menu_Item item{};
+        item.text = text;
+        item.callback_ = id != 0 ? OnMenuItem : nullptr;
+        item.user_data_ = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        item.flags = flags;
+        item.labelfont_ = fltkui::kFont;
+        item.labelsize_ = fltkui::kFontSize;
+        items.push_back(item);
+    };
+    for (const MenuPopupTemplate& popup : menu.popups) {
+        add(popup.text, 0, FL_SUBMENU | ((popup.flags & kMenuGrayed) != 0 ? FL_MENU_INACTIVE : 0));
+        for (const MenuItemTemplate& entry : popup.items) {
+            if ((entry.flags & kMenuSeparator) != 0) {
+                // FLTK draws the divider under the item before it.
+                if (items.size() > 1) {
+                    items.back().flags |= FL_MENU_DIVIDER;
+                }
+                continue;
+            }
+            add(entry.text, entry.id, (entry.flags & kMenuGrayed) != 0 ? FL_MENU_INACTIVE : 0);
+        }
+        items.push_back(Fl_Menu_Item{});
+    }
+    items.push_back(Fl_Menu_Item{});
+    return items;
+}
+
+bool LoadArgb(int id, bool (*decode)(std::span<const unsigned char>, ArgbImage&), ArgbImage& out) {
+    return id != 0 && decode(FindResourceData(id), out);
+}
+
+std::unique_ptr<Fl_RGB_Image> MakeIcon(const ArgbImage& argb) {
+    // Fl_RGB_Image keeps the pointer, so the bytes live with it.
+    auto* bytes = new uchar[argb.pixels.size() * 4];
+    for (std::size_t i = 0; i < argb.pixels.size(); ++i) {
+        const std::uint32_t p = argb.pixels[i];
+        bytes[i * 4 + 0] = static_cast<uchar>(p >> 16);
+        bytes[i * 4 + 1] = static_cast<uchar>(p >> 8);
+        bytes[i * 4 + 2] = static_cast<uchar>(p);
+        bytes[i * 4 + 3] = static_cast<uchar>(p >> 24);
+    }
+    auto image = std::make_unique<Fl_RGB_Image>(bytes, argb.width, argb.height, 4);
+    image->alloc_array = 1;
+    return image;
+}
+
+// The outer rectangle is what the game asks for, so the client area is made
+// smaller by whatever the window manager puts round it.
+void PlaceFrame() {
+    MainWindow& window = *g_frame.window;
+    const uibackend::FrameSpec& request = g_frame.request;
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    if (fltkui::WindowManager()) {
+        const double deadline = kExtentsWait;
+        double waited = 0;
+        while (!fltkui::x11::FrameExtents(window, left, right, top, bottom) && waited < deadline) {
+            Fl::wait(0.02);
+            waited += 0.02;
+        }
+    }
+    const int width = std::max(request.width - left - right, 1);
+    const int height = std::max(request.height - top - bottom, 1);
+    window.resize(request.x + left, request.y + top, width, height);
+    if (g_frame.menuBar != nullptr) {
+        g_frame.menuBar->resize(0, 0, width, kMenuBarHeight);
+    }
+    // FLTK keeps a bordered window 20 pixels off the top of the screen; put it
+    // where it belongs.
+    fltkui::x11::MoveWindow(window, request.x + left, request.y + top);
+    // resize() rewrote the window-manager hints; say again what the frame offers.
+    fltkui::x11::SetWindowFunctions(window, request.sizable, request.minimizeBox,
+                                    request.maximizeBox);
+}
+
+void OnTimeout(void* data) {
+    auto* timer = static_cast<Timer*>(data);
+    // Scheduled before the handler runs, which may stop or restart it.
+    Fl::repeat_timeout(timer->seconds, OnTimeout, data);
+    Send(uibackend::EventKind::Timer, timer->id);
+}
+
+void StopAllTimers() {
+    for (auto& [id, timer] : g_timers) {
+        Fl::remove_timeout(OnTimeout, timer.get());
+    }
+    g_timers.clear();
+}
+
+}  // namespace
+
+namespace fltkui {
+
+void OpenDisplay() {
+    static bool opened = false;
+    if (opened) {
+        return;
+    }
+    opened = true;
+    fl_open_display();
+    Fl::scheme("none");
+    Fl::background(192, 192, 192);
+    x11::EnableDetectableAutoRepeat();
+}
+
+Fl_Window* FrameWindow() {
+    return g_frame.window;
+}
+
+bool QuitPosted() {
+    return g_quitPosted;
+}
+
+bool WindowManager() {
+    OpenDisplay();
+    return x11::WindowManagerRunning();
+}
+
+void RunModal(Fl_Window& window, int x, int y) {
+    window.position(x, y);
+    window.resizable(nullptr);
+    window.set_modal();
+    window.show();
+    x11::SetWindowFunctions(window, false, false, false);
+    if (!WindowManager()) {
+        x11::MoveWindow(window, x, y);
+        Fl::flush();
+        x11::Focus(window);
+    }
+    while (window.shown() && !g_quitPosted) {
+        Fl::wait();
+    }
+    window.hide();
+    if (Fl_Window* frame = FrameWindow(); frame != nullptr && frame->shown()) {
+        if (!WindowManager()) {
+            x11::Focus(*frame);
+        }
+        Fl::focus(frame);
+    }
+}
+
+}  // namespace fltkui
+
+namespace uibackend {
+
+void OpenFrame(const FrameSpec& request, EventHandler handler) {
+    fltkui::OpenDisplay();
+    DestroyFrame();
+    g_frame.request = request;
+    g_frame.caption = request.caption;
+    g_frame.request.caption = g_frame.caption.c_str();
+    g_frame.handler = handler;
+
+    auto* window = new MainWindow(std::max(request.width, 1), std::max(request.height, 1),
+                                  g_frame.caption.c_str());
+    window->box(FL_NO_BOX);  // the background is never erased
+    window->callback(OnWindowCallback);
+    if (const MenuTemplate* menu = FindMenuTemplate(request.menuId)) {
+        g_frame.menuItems = BuildMenu(*menu);
+        auto* bar = new Fl_Menu_Bar(0, 0, window->w(), kMenuBarHeight);
+        bar->box(FL_FLAT_BOX);
+        bar->down_box(FL_THIN_DOWN_BOX);
+        bar->textfont(fltkui::kFont);
+        bar->textsize(fltkui::kFontSize);
+        bar->clear_visible_focus();
+        bar->menu(g_frame.menuItems.data());
+        g_frame.menuBar = bar;
+    }
+    window->end();
+    if (request.sizable) {
+        window->resizable(window);
+    } else {
+        window->resizable(nullptr);
+        window->size_range(window->w(), window->h(), window->w(), window->h());
+    }
+    window->position(request.x, request.y);
+    if (ArgbImage icon; LoadArgb(request.iconId, DecodeIcon, icon)) {
+        g_frame.icon = MakeIcon(icon);
+        window->icon(g_frame.icon.get());
+    }
+    g_frame.window = window;
+}
+
+void ShowFrame(bool show) {
+    MainWindow* window = g_frame.window;
+    if (window == nullptr) {
+        return;
+    }
+    if (!show) {
+        window->hide();
+        return;
+    }
+    window->show();
+    if (!g_frame.placed) {
+        g_frame.placed = true;
+        PlaceFrame();
+        if (ArgbImage cursor; LoadArgb(g_frame.request.cursorId, DecodeCursor, cursor)) {
+            fltkui::x11::SetCursor(*window, cursor);
+        }
+    }
+    if (!fltkui::WindowManager()) {
+        fltkui::x11::Focus(*window);
+    }
+    Fl::focus(window);
+}
+
+void DestroyFrame() {
+    StopAllTimers();
+    if (g_frame.window != nullptr) {
+        g_frame.window->hide();
+        // It may be the window whose callback is running now: FLTK deletes it
+        // later, and its menu items must outlive it.
+        Fl::delete_widget(g_frame.window);
+        static std::vector<Fl_Menu_Item> retiredMenu;
+        retiredMenu = std::move(g_frame.menuItems);
+    }
+    g_frame = Frame{};
+}
+
+void RequestPaint() {
+    if (g_frame.window != nullptr) {
+        g_frame.window->damage(FL_DAMAGE_USER1);
+    }
+}
+
+void PresentFrame(const std::uint32_t* pixels, int width, int height) {
+    if (g_frame.window == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    g_frame.rgb.resize(count * 3);  // allocates only when the size changes
+    g_frame.rgbWidth = width;
+    g_frame.rgbHeight = height;
+    unsigned char* out = g_frame.rgb.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        out[0] = static_cast<unsigned char>(p >> 16);
+        out[1] = static_cast<unsigned char>(p >> 8);
+        out[2] = static_cast<unsigned char>(p);
+        out += 3;
+    }
+    if (g_frame.painting) {
+        DrawPicture();
+        g_frame.presented = true;
+    } else {
+        g_frame.window->damage(FL_DAMAGE_USER2);
+    }
+}
+
+void StartTimer(unsigned id, int milliseconds) {
+    auto& timer = g_timers[id];
+    if (timer) {
+        // Adding a running timeout again would double its rate.
+        Fl::remove_timeout(OnTimeout, timer.get());
+    } else {
+        timer = std::make_unique<Timer>();
+    }
+    timer->id = id;
+    timer->seconds = milliseconds / 1000.0;
+    Fl::add_timeout(timer->seconds, OnTimeout, timer.get());
+}
+
+bool StopTimer(unsigned id) {
+    const auto it = g_timers.find(id);
+    if (it == g_timers.end()) {
+        return false;
+    }
+    Fl::remove_timeout(OnTimeout, it->second.get());
+    g_timers.erase(it);
+    return true;
+}
+
+int RunLoop() {
+    fltkui::OpenDisplay();
+    while (!g_quitPosted) {
+        Fl::wait();
+    }
+    g_quitPosted = false;
+    return g_quitCode;
+}
+
+void PostQuit(int code) {
+    g_quitPosted = true;
+    g_quitCode = code;
+}
+
+}  // namespace uibackend

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <ostream>
+
+#include <string>
+#include <vector>
+
+#include "app/gameapp.h"
+#include "app/mainframe.h"
+#include "platform/ui/headless/headless.h"
+#include "render/scene.h"
+#include "res/templates/ids.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// The window-system calls since the last look, leaving out the paints, which a
+// modal loop delivers whenever one is pending.
+Log TakeCalls() {
+    Log calls;
+    for (std::string& call : headless::TakeLog()) {
+        if (call.rfind("Present", 0) != 0) {
+            calls.push_back(std::move(call));
+        }
+    }
+    return calls;
+}
+
+const std::string kPauseBox = "MessageBox 'Tea Time Pause' 'PAUSE' 0x10";
+const std::string kResetBox = "MessageBox 'Are You Sure you want to Reset ?' 'Question' 0x21";
+const std::string kExitBox = "MessageBox 'Are You Sure you want to Exit ?' 'Question' 0x21";
+
+// The program on the headless window system: the test is the user and the clock.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        ASSERT_TRUE(app.InitInstance());
+        frame = static_cast<CMainFrame*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+    }
+
+    void TearDown() override {
+        if (headless::FrameOpen()) {
+            headless::ClickClose();
+        }
+    }
+
+    const GameState& Game() const { return frame->Game(); }
+
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(headless::FireTimer(CMainFrame::kGameTimer)) << "the timer is stopped";
+        }
+    }
+
+    // Player 2 fires at Player 1 until Player 1 has lost.
+    void PlayToAWinner() {
+        headless::ChooseCommand(ID_FILE_NEW);
+        headless::PressKey(85);
+        headless::PushAnswer(IDOK);
+        for (int i = 0; i < 20000 && headless::TimerRunning(CMainFrame::kGameTimer); ++i) {
+            headless::FireTimer(CMainFrame::kGameTimer);
+        }
+        ASSERT_EQ(Game().g_bGameOver, 1);
+        headless::ReleaseKey(85);
+    }
+
+    CGameApp app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ShellTest, StartsOnTheTitleScreenWithNoTimer) {
+    const Log log = headless::TakeLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0],
+              "OpenFrame 'Kestrove Trail Version' 0,0 600x440 fixed menu 108 cursor 104 icon 117");
+    EXPECT_EQ(log[1], "ShowFrame 1");
+    EXPECT_FALSE(headless::TimerRunning(CMainFrame::kGameTimer));
+    EXPECT_EQ(Game().m_bRunning, 0);
+    EXPECT_TRUE(Game().m_ants.empty());
+}
+
+TEST_F(ShellTest, KeysBeforeNewOnlyMarkTheKeyTable) {
+    headless::PressKey(39);
+    headless::PressKey(16);
+    EXPECT_EQ(Game().g_keyDown[39], 1);
+    EXPECT_EQ(Game().g_keyDown[16], 1);
+    EXPECT_TRUE(Game().m_ants.empty());
+    EXPECT_FALSE(headless::FireTimer(CMainFrame::kGameTimer));
+    headless::ReleaseKey(39);
+    EXPECT_EQ(Game().g_keyDown[39], 0);
+}
+
+TEST_F(ShellTest, NewStartsTheTimerAndEachTickMovesAndRepaints) {
+    headless::TakeLog();
+    headless::ChooseCommand(ID_FILE_NEW);
+    EXPECT_EQ(TakeCalls(), (Log{"SetTimer 1 80"}));
+    EXPECT_EQ(Game().m_bRunning, 1);
+    headless::PressKey(37);
+    Tick();
+    EXPECT_EQ(Game().m_ants[0].pt.x, 510);
+    const Log log = headless::TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Invalidate");
+}
+
+TEST_F(ShellTest, NewDuringAGameStartsAFreshOneAndRearmsTheTimer) {
+    headless::ChooseCommand(ID_FILE_NEW);
+    headless::PressKey(37);
+    Tick(3);
+    headless::TakeLog();
+    headless::ChooseCommand(ID_FILE_NEW);
+    EXPECT_EQ(TakeCalls(), (Log{"SetTimer 1 80"}));
+    EXPECT_EQ(Game().m_ants[0].pt.x, 520);
+    EXPECT_EQ(Game().g_keyDown[37], 0);
+}
+
+enum class Scene { kTitle, kGame, kWon };
+
+struct CommandCase {
+    const char* name;
+    Scene scene;
+    UINT command;
+    int answer;  // 0: the command opens nothing that answers
+    Log expected;
+    bool timerAfter;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandTest : public ShellTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandTest, StopsTheTimerAndRestartsItOnlyWhileTheGameGoesOn) {
+    const CommandCase& c = GetParam();
+    if (c.scene == Scene::kGame) {
+        headless::ChooseCommand(ID_FILE_NEW);
+        Tick(2);
+    } else if (c.scene == Scene::kWon) {
+        PlayToAWinner();
+    }
+    headless::TakeLog();
+    if (c.answer != 0) {
+        headless::PushAnswer(c.answer);
+    }
+    headless::ChooseCommand(c.command);
+    EXPECT_EQ(TakeCalls(), c.expected);
+    EXPECT_EQ(headless::TimerRunning(CMainFrame::kGameTimer), c.timerAfter);
+}
+
+const std::string kKill = "KillTimer 1";
+const std::string kSet = "SetTimer 1 80";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandTest,
+    ::testing::Values(
+        CommandCase{
+            "PauseInGame", Scene::kGame, ID_FILE_PAUSE, IDOK, {kKill, kPauseBox, kSet}, true},
+        CommandCase{"PauseOnTitle", Scene::kTitle, ID_FILE_PAUSE, IDOK, {kKill, kPauseBox}, false},
+        CommandCase{
+            "PauseAfterWinner", Scene::kWon, ID_FILE_PAUSE, IDOK, {kKill, kPauseBox}, false},
+        CommandCase{"ResetCancelled",
+                    Scene::kGame,
+                    ID_FILE_RESET,
+                    IDCANCEL,
+                    {kKill, kResetBox, kSet},
+                    true},
+        CommandCase{"ResetConfirmed",
+                    Scene::kGame,
+                    ID_FILE_RESET,
+                    IDOK,
+                    {kKill, kResetBox, "Invalidate"},
+                    false},
+        CommandCase{"ResetOnTitleCancelled",
+                    Scene::kTitle,
+                    ID_FILE_RESET,
+                    IDCANCEL,
+                    {kKill, kResetBox},
+                    false},
+        CommandCase{"ResetAfterWinnerCancelled",
+                    Scene::kWon,
+                    ID_FILE_RESET,
+                    IDCANCEL,
+                    {kKill, kResetBox},
+                    false},
+        CommandCase{
+            "ExitCancelled", Scene::kGame, ID_FILE_EXIT, IDCANCEL, {kKill, kExitBox, kSet}, true},
+        CommandCase{"ExitConfirmed",
+                    Scene::kGame,
+                    ID_FILE_EXIT,
+                    IDOK,
+                    {kKill, kExitBox, "PostQuit 2"},
+                    false},
+        CommandCase{"ExitAfterWinnerCancelled",
+                    Scene::kWon,
+                    ID_FILE_EXIT,
+                    IDCANCEL,
+                    {kKill, kExitBox},
+                    false},
+        CommandCase{"KeyboardSettingInGame",
+                    Scene::kGame,
+                    ID_OPTION_KEYBOARDSETTING,
+                    IDOK,
+                    {kKill, "Dialog 111", kSet},
+                    true},
+        CommandCase{"CreditsInGame",
+                    Scene::kGame,
+                    ID_HELP_CREDITS,
+                    IDCANCEL,
+                    {kKill, "Dialog 115", kSet},
+                    true},
+        CommandCase{
+            "AboutInGame", Scene::kGame, ID_HELP_ABOUT, IDOK, {kKill, "Dialog 119", kSet}, true},
+        CommandCase{
+            "AboutOnTitle", Scene::kTitle, ID_HELP_ABOUT, IDOK, {kKill, "Dialog 119"}, false},
+        CommandCase{
+            "CreditsAfterWinner", Scene::kWon, ID_HELP_CREDITS, IDOK, {kKill, "Dialog 115"}, false},
+        CommandCase{"NewAfterWinner", Scene::kWon, ID_FILE_NEW, 0, {kSet}, true},
+        CommandCase{"GrayedPlayerItemsDoNothing", Scene::kGame, ID_PLAYER_1PLAYER, 0, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, WinnerIsAnnouncedOnceWithTheTimerStoppedForGood) {
+    headless::TakeLog();
+    PlayToAWinner();
+    Log boxes;
+    const Log log = TakeCalls();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i].rfind("MessageBox", 0) == 0) {
+            boxes.push_back(log[i]);
+            ASSERT_GT(i, 1u);
+            EXPECT_EQ(log[i - 1], kKill);         // stopped before the box opens
+            EXPECT_EQ(log[i - 2], "Invalidate");  // and the last scene already asked for
+        }
+    }
+    // No caption of its own: the box shows the program's name.
+    EXPECT_EQ(boxes, (Log{"MessageBox 'The Winner is Player 2' 'kestrove-app-tests' 0x0"}));
+    EXPECT_EQ(Game().m_hits[0], 0);
+    EXPECT_EQ(Game().m_bRunning, 1);
+}
+
+TEST_F(ShellTest, AGameAfterAWinnerResumesFromPause) {
+    PlayToAWinner();
+    headless::ChooseCommand(ID_FILE_NEW);
+    EXPECT_EQ(Game().g_bGameOver, 0);
+    headless::PushAnswer(IDOK);
+    headless::ChooseCommand(ID_FILE_PAUSE);
+    EXPECT_TRUE(headless::TimerRunning(CMainFrame::kGameTimer));
+}
+
+TEST_F(ShellTest, AKeyReleasedDuringABoxStaysDown) {
+    headless::ChooseCommand(ID_FILE_NEW);
+    headless::PressKey(37);
+    headless::PushAnswer(IDOK);
+    headless::ChooseCommand(ID_FILE_PAUSE);  // the release goes to the box, never to the game
+    Tick();
+    EXPECT_EQ(Game().m_ants[0].pt.x, 510);
+}
+
+TEST_F(ShellTest, PaintShowsTheTitleThenTheGame) {
+    ASSERT_TRUE(headless::DeliverPaint());
+    const headless::Frame title = headless::Frames().back();
+    headless::ChooseCommand(ID_FILE_NEW);
+    EXPECT_FALSE(headless::DeliverPaint());  // New alone does not repaint
+    Tick();
+    ASSERT_TRUE(headless::DeliverPaint());
+    const headless::Frame game = headless::Frames().back();
+    ASSERT_EQ(title.pixels.size(), game.pixels.size());
+    EXPECT_NE(title.pixels, game.pixels);
+
+    // Reset, confirmed, brings the title back though the game's records stay.
+    headless::PushAnswer(IDOK);
+    headless::ChooseCommand(ID_FILE_RESET);
+    ASSERT_TRUE(headless::DeliverPaint());
+    EXPECT_EQ(headless::Frames().back().pixels, title.pixels);
+    EXPECT_FALSE(Game().m_ants.empty());
+}
+
+TEST_F(ShellTest, ClosingTheWindowEndsWithZeroAndExitWithTwo) {
+    headless::Script([] { headless::ClickClose(); });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(headless::FrameOpen());
+}
+
+TEST_F(ShellTest, ConfirmedExitEndsWithTwoAndLeavesTheWindow) {
+    headless::Script([] {
+        headless::PushAnswer(IDOK);
+        headless::ChooseCommand(ID_FILE_EXIT);
+    });
+    EXPECT_EQ(app.Run(), 2);
+    EXPECT_TRUE(headless::FrameOpen());
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/gamestate.h"
+#include "render/sceneart.h"
+
+// Art made in memory with the sizes, cells and mask colours of the real
+// pictures: every kind in colours of its own, the tokens in their fixed colours.
+void MakeFixtureArt(CSceneArt& art);
+
+// The tokens' fixed square colours, frames 2 to 9, as 0x00RRGGBB.
+extern const std::uint32_t kTokenSquareColours[8];
+
+// A game whose tables have their played sizes and hold nothing visible: every
+// shot idle, rocks, ants and tokens far outside the playfield.
+GameState EmptyField();
+
+// The scene as a player should see it, worked out pixel by pixel from the
+// art's source bitmaps rather than from its sheets and brushes.
+std::vector<std::uint32_t> ReferenceScene(const CSceneArt& art, const GameState& game);
+
+// Pixel (i, j) of cell `frame` of a strip, or 0xFFFFFFFF when outside it.
+std::uint32_t CellPixel(const CBitmap& strip, int cell, int frame, int i, int j);
+
+// The picture in a PNG file as 0x00RRGGBB pixels, top row first; empty when
+// the file cannot be read. Its size goes to width and height.
+std::vector<std::uint32_t> ReadPng(const char* path, int& width, int& height);
+
+inline std::uint32_t Pixel(const CBitmap& bmp, int x, int y) {
+    return bmp.Bits()[static_cast<std::size_t>(y) * bmp.Width() + x];
+}
