@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrove and starts it.
+# Installs what is missing, builds Kestrove and starts it in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=OFF >/dev/null
 cmake --build build/release
-# Until the window exists, a short match plays without one.
-exec build/release/tools/sim/kestrove-sim docs/demo.txt
+if [ -z "${DISPLAY:-}" ]; then
+    echo "kestrove: built build/release/app/kestrove, but there is no display to open" \
+        "its window on (DISPLAY is not set); run this from a desktop session" >&2
+    exit 1
+fi
+exec build/release/app/kestrove
