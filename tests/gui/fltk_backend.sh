@@ -18,16 +18,10 @@ rm -f "$out"/*.png "$out"/*.log
 # The font libraries keep caches until the process ends.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+. "$(dirname "$0")/lib.sh"
 log=/dev/null
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
-
-fail() {
-    echo "fltk_backend: $*" >&2
-    echo "--- the probe's last lines ($log):" >&2
-    tail -n 20 "$log" >&2
-    exit 1
-}
 
 # Waits until the probe has printed `count` lines matching `pattern`.
 wait_for() {
@@ -40,28 +34,6 @@ wait_for() {
 }
 
 lines() { grep -c -- "$1" "$log"; }
-
-wait_window() {
-    for _ in $(seq 200); do
-        xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "no window named '$1' appeared"
-}
-
-shot() { import -window root "$out/$1.png"; }
-
-# The colour of one screen pixel of a screenshot, as #RRGGBB.
-pixel() {
-    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
-        sed -n 's/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1
-}
-
-expect_pixel() {
-    local got
-    got=$(pixel "$out/$1.png" "$2" "$3")
-    [ "$got" = "$4" ] || fail "$5: pixel ($2, $3) of $1.png is $got, not $4"
-}
 
 start_probe() {
     log=$out/$1.log
