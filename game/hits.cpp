@@ -18,18 +18,22 @@ bool AntTouchesRock(const AntInfo& ant, const RockInfo& rock) {
            rock.pt.y - kAntRockReach <= ant.pt.y && ant.pt.y <= rock.pt.y + kAntRockReach;
 }
 
-// Box tests in 64 bits: a shot may be far outside the field.
+// Whether left <= v < left + size, in one comparison: below left, the 64-bit
+// difference turns into a huge unsigned number. A shot may be far off the
+// field, so the difference is taken in 64 bits.
+bool InSpan(std::int32_t v, std::int64_t left, std::int64_t size) {
+    return static_cast<std::uint64_t>(v - left) < static_cast<std::uint64_t>(size);
+}
+
 bool InBox(GamePoint shot, GamePoint corner, std::int32_t size) {
-    const std::int64_t dx = std::int64_t{shot.x} - corner.x;
-    const std::int64_t dy = std::int64_t{shot.y} - corner.y;
-    return dx >= 0 && dx < size && dy >= 0 && dy < size;
+    return InSpan(shot.x, corner.x, size) && InSpan(shot.y, corner.y, size);
 }
 
 struct Bounds {
     std::int64_t left, top, right, bottom;  // right and bottom excluded
 
     bool Contains(GamePoint pt) const {
-        return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom;
+        return InSpan(pt.x, left, right - left) && InSpan(pt.y, top, bottom - top);
     }
 };
 
