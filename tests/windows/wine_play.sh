@@ -65,12 +65,12 @@ shot() { import -window root "$out/$1.png"; }
 
 # The colours of pixels of a picture, as RRGGBB words: pixels FILE X,Y...
 pixels() {
-    local file=$1 spec=""
+    local file=$1 format=""
     shift
     for p in "$@"; do
-        spec+="%[hex:p{$p}] "
+        format+="%[hex:p{$p}] "
     done
-    convert "$file" -format "$spec" info:
+    convert "$file" -format "$format" info:
 }
 
 # --- The Wine prefix: made once, under the build folder -----------------------

@@ -33,10 +33,10 @@ Rgb Sphere(const AntColours& c, float x, float y, float cx, float cy, float r) {
     // Half vector between the light and the viewer for the glossy spot.
     const float hx = kLx, hy = kLy, hz = kLz + 1;
     const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 28.0f);
+    const float shine = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 28.0f);
     Rgb col = lambert < 0.55f ? Mix(c.dark, c.body, lambert / 0.55f)
                               : Mix(c.body, c.light, (lambert - 0.55f) / 0.45f * 0.7f);
-    return Mix(col, Rgb{255, 246, 236}, spec * 0.85f);
+    return Mix(col, Rgb{255, 246, 236}, shine * 0.85f);
 }
 
 // The in-plane part of the surface normal of a rod, for shading.

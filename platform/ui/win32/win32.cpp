@@ -149,24 +149,24 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*l
 
 namespace uibackend {
 
-void OpenFrame(const FrameSpec& spec, EventHandler handler) {
+void OpenFrame(const FrameSpec& frameSpec, EventHandler handler) {
     CloseFrame();
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    if (spec.sizable) {
+    if (frameSpec.sizable) {
         style |= WS_THICKFRAME;
     }
-    if (spec.minimizeBox) {
+    if (frameSpec.minimizeBox) {
         style |= WS_MINIMIZEBOX;
     }
-    if (spec.maximizeBox) {
+    if (frameSpec.maximizeBox) {
         style |= WS_MAXIMIZEBOX;
     }
     const HMENU menu =
-        spec.menuId != 0 ? LoadMenuA(Instance(), MAKEINTRESOURCEA(spec.menuId)) : nullptr;
+        frameSpec.menuId != 0 ? LoadMenuA(Instance(), MAKEINTRESOURCEA(frameSpec.menuId)) : nullptr;
     g_handler = handler;
     // The messages of creation itself take the default handling.
-    const HWND frame = CreateWindowExA(WS_EX_CLIENTEDGE, FrameClass(spec.cursorId, spec.iconId),
-                                       spec.caption, style, spec.x, spec.y, spec.width, spec.height,
+    const HWND frame = CreateWindowExA(WS_EX_CLIENTEDGE, FrameClass(frameSpec.cursorId, frameSpec.iconId),
+                                       frameSpec.caption, style, frameSpec.x, frameSpec.y, frameSpec.width, frameSpec.height,
                                        nullptr, menu, Instance(), nullptr);
     g_frame = frame;
 }
