@@ -1,29 +1,39 @@
 #include "platform/gdi/bitmap.h"
 
 #include <cstddef>
-#include <utility>
+#include <cstdlib>
 
 #include "platform/gdi/bmp_decode.h"
+#include "platform/gdi/pixelmem.h"
 #include "res/resources.h"
+
+void CBitmap::FreePixels::operator()(std::uint32_t* pixels) const noexcept {
+    std::free(pixels);
+}
 
 BOOL CBitmap::LoadBitmap(unsigned nIDResource) {
     if (nIDResource > static_cast<unsigned>(INT32_MAX)) {
         return 0;
     }
-    return LoadBitmapData(FindResourceData(static_cast<int>(nIDResource)));
+    const std::span<const unsigned char> resource = FindResourceData(static_cast<int>(nIDResource));
+    const BOOL loaded = LoadBitmapData(resource);
+    // Everything is drawn from the pixels now. The built-in bytes' pages can
+    // go, to come back from the file if a dialog loads the picture again.
+    ReleaseFilePages(resource.data(), resource.size());
+    return loaded;
 }
 
 BOOL CBitmap::LoadBitmapData(std::span<const unsigned char> bmpFile) {
     if (!IsEmpty()) {
         return 0;
     }
-    std::vector<std::uint32_t> pixels;
     int w = 0;
     int h = 0;
-    if (!DecodeBmp(bmpFile, pixels, w, h)) {
+    std::uint32_t* pixels = DecodeBmp(bmpFile, w, h);
+    if (pixels == nullptr) {
         return 0;
     }
-    m_bits = std::move(pixels);
+    m_bits.reset(pixels);
     m_nWidth = w;
     m_nHeight = h;
     return 1;
@@ -33,7 +43,12 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight) {
     if (!IsEmpty() || nWidth <= 0 || nHeight <= 0) {
         return 0;
     }
-    m_bits.assign(static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight), 0);
+    void* pixels = AllocateZeroedPixels(static_cast<std::size_t>(nWidth) *
+                                        static_cast<std::size_t>(nHeight) * sizeof(std::uint32_t));
+    if (pixels == nullptr) {
+        return 0;
+    }
+    m_bits.reset(static_cast<std::uint32_t*>(pixels));
     m_nWidth = nWidth;
     m_nHeight = nHeight;
     return 1;
@@ -43,7 +58,7 @@ BOOL CBitmap::DeleteObject() {
     if (IsEmpty()) {
         return 0;
     }
-    m_bits = {};
+    m_bits.reset();
     m_nWidth = 0;
     m_nHeight = 0;
     return 1;

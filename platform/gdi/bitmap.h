@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/gdi/wintypes.h"
 
@@ -27,14 +27,20 @@ public:
     // Releases the pixels; the object can then load or create again.
     BOOL DeleteObject();
 
-    bool IsEmpty() const { return m_bits.empty(); }
+    bool IsEmpty() const { return m_bits == nullptr; }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
-    std::uint32_t* Bits() { return m_bits.data(); }
-    const std::uint32_t* Bits() const { return m_bits.data(); }
+    std::uint32_t* Bits() { return m_bits.get(); }
+    const std::uint32_t* Bits() const { return m_bits.get(); }
 
 private:
-    std::vector<std::uint32_t> m_bits;
+    // The pixels come from the picture reader or AllocateZeroedPixels: both
+    // go with free.
+    struct FreePixels {
+        void operator()(std::uint32_t* pixels) const noexcept;
+    };
+
+    std::unique_ptr<std::uint32_t[], FreePixels> m_bits;
     int m_nWidth = 0;
     int m_nHeight = 0;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/gdi/wintypes.h"
 
@@ -15,18 +14,19 @@ public:
     CBrush(const CBrush&) = delete;
     CBrush& operator=(const CBrush&) = delete;
 
-    // Takes its own copy of the pixels, so the bitmap may go away afterwards.
-    BOOL CreatePatternBrush(CBitmap* pBitmap);
+    // Paints with the bitmap itself rather than a copy of it, as the pictures
+    // stay loaded for the whole run: the bitmap must outlive the brush, and
+    // every fill shows its pixels as they are then. A bitmap deleted since
+    // leaves the brush empty.
+    BOOL CreatePatternBrush(const CBitmap* pBitmap);
     BOOL DeleteObject();
 
-    bool IsEmpty() const { return m_pattern.empty(); }
+    bool IsEmpty() const;
 
     // Paints rows [y0, y1) x columns [x0, x1) of a destination whose origin
     // is the pattern's origin. The range must lie inside the destination.
     void Fill(std::uint32_t* dest, int destStride, int x0, int y0, int x1, int y1) const;
 
 private:
-    std::vector<std::uint32_t> m_pattern;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
+    const CBitmap* m_pBitmap = nullptr;
 };

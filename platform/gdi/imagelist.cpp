@@ -49,7 +49,6 @@ BOOL CImageList::Create(int cx, int cy, unsigned /*nFlags*/, int nInitial, int /
     m_cx = cx;
     m_cy = cy;
     if (nInitial > 0) {
-        m_pixels.reserve(static_cast<std::size_t>(nInitial) * cx * cy);
         m_images.reserve(static_cast<std::size_t>(nInitial));
     }
     return 1;
@@ -77,15 +76,34 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
     const int cells = pbmImage->Width() / m_cx;
     const std::uint32_t mask = ToPixel(crMask);
     const std::size_t stride = static_cast<std::size_t>(pbmImage->Width());
-    m_pixels.reserve(m_pixels.size() + static_cast<std::size_t>(cells) * m_cx * m_cy);
+    const auto cellRow = [&](int cell, int y) {
+        return pbmImage->Bits() + static_cast<std::size_t>(y) * stride +
+               static_cast<std::size_t>(cell) * m_cx;
+    };
+
+    // Only the opaque pixels are kept, so the tables are sized first: no
+    // growing, and nothing held twice while they fill.
+    std::size_t opaque = 0;
+    std::size_t runs = 0;
+    for (int cell = 0; cell < cells; ++cell) {
+        for (int y = 0; y < m_cy; ++y) {
+            const std::uint32_t* row = cellRow(cell, y);
+            for (int x = 0; x < m_cx; ++x) {
+                if (row[x] != mask) {
+                    ++opaque;
+                    runs += (x == 0 || row[x - 1] == mask) ? 1 : 0;
+                }
+            }
+        }
+    }
+    m_pixels.reserve(m_pixels.size() + opaque);
+    m_spans.reserve(m_spans.size() + runs);
+    m_images.reserve(m_images.size() + static_cast<std::size_t>(cells));
 
     for (int cell = 0; cell < cells; ++cell) {
         Image image{m_cx, m_cy, 0, 0, static_cast<std::uint32_t>(m_spans.size()), 0};
         for (int y = 0; y < m_cy; ++y) {
-            const std::uint32_t* row =
-                pbmImage->Bits() + y * stride + static_cast<std::size_t>(cell) * m_cx;
-            const auto rowStart = static_cast<std::uint32_t>(m_pixels.size());
-            m_pixels.insert(m_pixels.end(), row, row + m_cx);
+            const std::uint32_t* row = cellRow(cell, y);
             for (int x = 0; x < m_cx;) {
                 if (row[x] == mask) {
                     ++x;
@@ -96,7 +114,8 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
                     ++x;
                 }
                 m_spans.push_back(
-                    {y, start, x - start, rowStart + static_cast<std::uint32_t>(start)});
+                    {y, start, x - start, static_cast<std::uint32_t>(m_pixels.size())});
+                m_pixels.insert(m_pixels.end(), row + start, row + x);
                 image.left = std::min(image.left, start);
                 image.top = std::min(image.top, y);
                 image.right = std::max(image.right, x);

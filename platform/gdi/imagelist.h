@@ -52,7 +52,8 @@ public:
     BOOL DrawBatch(CDC* pDC, std::span<const Placement> placements) const;
 
 private:
-    // A stretch of opaque pixels on one row of a picture; src indexes m_pixels.
+    // A stretch of opaque pixels on one row of a picture; its colours start
+    // at m_pixels[src].
     struct Span {
         std::int32_t y;
         std::int32_t x;
@@ -69,7 +70,7 @@ private:
     int m_cx = 0;
     int m_cy = 0;
     COLORREF m_crBk = CLR_NONE;
-    std::vector<std::uint32_t> m_pixels;  // picture i: cx * cy from i * cx * cy, row-major
+    std::vector<std::uint32_t> m_pixels;  // the opaque pixels of every span, one after another
     std::vector<Span> m_spans;
     std::vector<Image> m_images;
 };

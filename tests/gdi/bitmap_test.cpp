@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "bmp_writer.h"
 #include "platform/gdi/bitmap.h"
+#include "res/resources.h"
 
 namespace {
 
@@ -99,6 +101,25 @@ TEST(BmpDecodeErrors, ASecondLoadIsRefusedUntilDeleted) {
     EXPECT_FALSE(bmp.DeleteObject());
     ASSERT_TRUE(bmp.LoadBitmapData(MakeBmp(1, 1, 24, false, {0xABCDEF})));
     EXPECT_EQ(bmp.Bits()[0], 0xABCDEFu);
+}
+
+// Loading a built-in picture lets its bytes' pages go; they must come back
+// unchanged for the next load, from the program's file.
+TEST(BitmapResource, LoadsTheSamePicturesAgainAfterItsBytesAreReleased) {
+    for (const unsigned id : {IDB_PLAYFIELD, IDB_TITLE, IDB_ANTS, IDB_TOKENS}) {
+        CBitmap first;
+        ASSERT_TRUE(first.LoadBitmap(id)) << "id " << id;
+        CBitmap second;
+        ASSERT_TRUE(second.LoadBitmap(id)) << "id " << id;
+        CBitmap fromBytes;
+        ASSERT_TRUE(fromBytes.LoadBitmapData(FindResourceData(static_cast<int>(id))));
+        ASSERT_EQ(second.Width(), first.Width());
+        ASSERT_EQ(second.Height(), first.Height());
+        const auto count = static_cast<std::size_t>(first.Width()) * first.Height();
+        EXPECT_TRUE(std::equal(first.Bits(), first.Bits() + count, second.Bits())) << "id " << id;
+        EXPECT_TRUE(std::equal(first.Bits(), first.Bits() + count, fromBytes.Bits()))
+            << "id " << id;
+    }
 }
 
 TEST(BitmapResource, AnUnknownIdLoadsNothing) {

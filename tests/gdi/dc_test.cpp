@@ -113,13 +113,15 @@ TEST(PatBlt, APatternAsWideAsTheTargetRepeatsDownwardFromTheOrigin) {
     }
 }
 
-TEST(PatBlt, TheBrushKeepsItsPictureAfterTheBitmapIsGone) {
+// The brush paints from its bitmap, not from a copy: a fill shows the
+// bitmap as it is then, and a deleted bitmap leaves nothing to paint.
+TEST(PatBlt, TheBrushPaintsItsBitmapAsItIsAtEachFill) {
+    CBitmap picture;
+    MakeBitmap(picture, 2, 1, [](int x, int) { return x == 0 ? 0x123456u : 0x654321u; });
     CBrush brush;
-    {
-        CBitmap picture;
-        MakeBitmap(picture, 2, 1, [](int x, int) { return x == 0 ? 0x123456u : 0x654321u; });
-        ASSERT_TRUE(brush.CreatePatternBrush(&picture));
-    }
+    ASSERT_TRUE(brush.CreatePatternBrush(&picture));
+    picture.Bits()[1] = 0xABCDEFu;
+
     CBitmap target;
     MakeBitmap(target, 3, 1, Backdrop);
     CDC dc;
@@ -128,8 +130,18 @@ TEST(PatBlt, TheBrushKeepsItsPictureAfterTheBitmapIsGone) {
     dc.SelectObject(&brush);
     ASSERT_TRUE(dc.PatBlt(0, 0, 3, 1, PATCOPY));
     EXPECT_EQ(Pixel(target, 0, 0), 0x123456u);
-    EXPECT_EQ(Pixel(target, 1, 0), 0x654321u);
+    EXPECT_EQ(Pixel(target, 1, 0), 0xABCDEFu);
     EXPECT_EQ(Pixel(target, 2, 0), 0x123456u);
+
+    picture.DeleteObject();
+    EXPECT_TRUE(brush.IsEmpty());
+    MakeBitmap(target, 3, 1, Backdrop);
+    EXPECT_FALSE(dc.PatBlt(0, 0, 3, 1, PATCOPY));
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(Pixel(target, x, 0), Backdrop(x, 0));
+    }
+    // The emptied brush takes a bitmap again.
+    EXPECT_TRUE(brush.CreatePatternBrush(&target));
 }
 
 TEST(PatBlt, FailsWithoutBitmapBrushOrPatternOperationAndPaintsNothing) {

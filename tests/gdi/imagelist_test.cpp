@@ -69,6 +69,34 @@ TEST(ImageListAdd, CutsWholeCellsFromTheLeftAndNumbersThemOnFromTheEnd) {
     EXPECT_EQ(f.list.GetImageCount(), 2 * kCells);
 }
 
+// A second strip's pictures draw from their own pixels, not the first's.
+TEST(ImageListAdd, PicturesOfALaterStripDrawTheirOwnPixels) {
+    Fixture f;
+    CBitmap second;
+    MakeBitmap(second, kCell * kCells, kCellH, [](int x, int y) {
+        const std::uint32_t p = StripPixel(x, y);
+        return p == kGreen ? p : p ^ 0x00000F0Fu;
+    });
+    ASSERT_EQ(f.list.Add(&second, RGB(0, 255, 0)), kCells);
+    for (int frame = 0; frame < kCells; ++frame) {
+        CBitmap target;
+        MakeBitmap(target, kCell, kCellH, Backdrop);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        dc.SelectObject(&target);
+        ASSERT_TRUE(f.list.Draw(&dc, kCells + frame, CPoint(0, 0), ILD_NORMAL));
+        for (int y = 0; y < kCellH; ++y) {
+            for (int x = 0; x < kCell; ++x) {
+                const std::uint32_t expected = Opaque(frame, x, y)
+                                                   ? StripPixel(frame * kCell + x, y) ^ 0x00000F0Fu
+                                                   : Backdrop(x, y);
+                ASSERT_EQ(Pixel(target, x, y), expected)
+                    << "frame " << frame << ", pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 TEST(ImageListAdd, RefusesWhatCannotFillACell) {
     CBitmap narrow, shallow;
     MakeBitmap(narrow, kCell - 1, kCellH, StripPixel);

@@ -4,6 +4,9 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +27,8 @@ namespace {
 constexpr int kMenuBarHeight = 20;
 // How long to wait for a window manager to say how large its decorations are.
 constexpr double kExtentsWait = 1.0;
+// Rows of a picture converted at a time where the screen needs RGB bytes.
+constexpr int kRgbBlockRows = 16;
 
 class MainWindow;
 
@@ -41,12 +46,10 @@ struct Frame {
     std::string caption;
     std::unique_ptr<Fl_RGB_Image> icon;
     bool placed = false;
-    // The last picture, as RGB bytes, kept for repaints that bring no new one.
-    std::vector<unsigned char> rgb;
-    int rgbWidth = 0;
-    int rgbHeight = 0;
+    // A few rows of a picture as RGB bytes, for screens that do not take its
+    // pixels as they are.
+    std::vector<unsigned char> rgbRows;
     bool painting = false;
-    bool presented = false;
 };
 
 Frame g_frame;
@@ -62,13 +65,6 @@ void Send(uibackend::EventKind kind, unsigned value = 0) {
 
 int MenuBarHeight() {
     return g_frame.menuBar != nullptr ? kMenuBarHeight : 0;
-}
-
-void DrawPicture() {
-    if (!g_frame.rgb.empty()) {
-        fl_draw_image(g_frame.rgb.data(), 0, MenuBarHeight(), g_frame.rgbWidth, g_frame.rgbHeight,
-                      3, g_frame.rgbWidth * 3);
-    }
 }
 
 class MainWindow : public Fl_Window {
@@ -100,20 +96,20 @@ public:
     }
 
     void draw() override {
+        // The menu bar's own redraws need no new picture; anything else does.
+        // The picture goes first: the menu bar's first text waits for the
+        // font library to start, and the two do not overlap.
         const uchar damaged = damage();
-        if (damaged != FL_DAMAGE_USER1 && damaged != FL_DAMAGE_USER2) {
-            Fl_Window::draw();
-        }
-        // USER1: the window layer asked for a paint; USER2: a picture came
-        // outside a paint. The menu bar's own redraws need neither.
-        g_frame.presented = false;
-        if (damaged & (FL_DAMAGE_USER1 | FL_DAMAGE_ALL | FL_DAMAGE_EXPOSE)) {
+        if ((damaged & ~FL_DAMAGE_CHILD) != 0) {
             g_frame.painting = true;
             Send(uibackend::EventKind::Paint);
             g_frame.painting = false;
         }
-        if (!g_frame.presented && (damaged & ~FL_DAMAGE_CHILD) != 0) {
-            DrawPicture();
+        // USER1: the window layer asked for a paint, which draws no widget.
+        if ((damaged & ~FL_DAMAGE_USER1) != 0) {
+            clear_damage(damaged & ~FL_DAMAGE_USER1);
+            Fl_Window::draw();
+            clear_damage(damaged);
         }
     }
 
@@ -133,6 +129,41 @@ private:
         return true;
     }
 };
+
+// Draws a picture below the menu bar of the window being drawn: only the rows
+// that the clip and the window leave visible, straight from the caller's
+// pixels where the screen takes them as they are.
+void DrawPicture(const std::uint32_t* pixels, int width, int height) {
+    const int top = MenuBarHeight();
+    int clipX = 0;
+    int clipY = 0;
+    int clipW = 0;
+    int clipH = 0;
+    fl_clip_box(0, top, width, height, clipX, clipY, clipW, clipH);
+    const int first = std::max(clipY - top, 0);
+    const int end = std::min({clipY + clipH - top, height, g_frame.window->h() - top});
+    if (clipW <= 0 || end <= first) {
+        return;
+    }
+    if (fltkui::x11::TakesPixelsAsTheyAre()) {
+        fltkui::x11::PutRows(pixels, width, height, first, end - first, 0, top);
+        return;
+    }
+    // Made ready with the window; grows only for a picture wider than it.
+    g_frame.rgbRows.resize(
+        std::max(g_frame.rgbRows.size(), static_cast<std::size_t>(width) * kRgbBlockRows * 3));
+    for (int row = first; row < end; row += kRgbBlockRows) {
+        const int rows = std::min(kRgbBlockRows, end - row);
+        const std::uint32_t* in = pixels + static_cast<std::size_t>(row) * width;
+        unsigned char* out = g_frame.rgbRows.data();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(rows) * width; ++i, out += 3) {
+            out[0] = static_cast<unsigned char>(in[i] >> 16);
+            out[1] = static_cast<unsigned char>(in[i] >> 8);
+            out[2] = static_cast<unsigned char>(in[i]);
+        }
+        fl_draw_image(g_frame.rgbRows.data(), 0, top + row, width, rows, 3, width * 3);
+    }
+}
 
 void OnWindowCallback(Fl_Widget*, void*) {
     // Escape also lands here; only the close box closes.
@@ -250,7 +281,7 @@ void OpenDisplay() {
         return;
     }
     opened = true;
-    fl_open_display();
+    x11::OpenDisplay();
     Fl::scheme("none");
     Fl::background(192, 192, 192);
     x11::EnableDetectableAutoRepeat();
@@ -327,6 +358,9 @@ void OpenFrame(const FrameSpec& request, EventHandler handler) {
         window->size_range(window->w(), window->h(), window->w(), window->h());
     }
     window->position(request.x, request.y);
+    if (!fltkui::x11::TakesPixelsAsTheyAre()) {
+        g_frame.rgbRows.resize(static_cast<std::size_t>(window->w()) * kRgbBlockRows * 3);
+    }
     if (ArgbImage icon; LoadArgb(request.iconId, DecodeIcon, icon)) {
         g_frame.icon = MakeIcon(icon);
         window->icon(g_frame.icon.get());
@@ -377,26 +411,19 @@ void RequestPaint() {
 }
 
 void PresentFrame(const std::uint32_t* pixels, int width, int height) {
-    if (g_frame.window == nullptr || width <= 0 || height <= 0) {
+    MainWindow* window = g_frame.window;
+    if (window == nullptr || pixels == nullptr || width <= 0 || height <= 0) {
         return;
     }
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    g_frame.rgb.resize(count * 3);  // allocates only when the size changes
-    g_frame.rgbWidth = width;
-    g_frame.rgbHeight = height;
-    unsigned char* out = g_frame.rgb.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = pixels[i];
-        out[0] = static_cast<unsigned char>(p >> 16);
-        out[1] = static_cast<unsigned char>(p >> 8);
-        out[2] = static_cast<unsigned char>(p);
-        out += 3;
-    }
     if (g_frame.painting) {
-        DrawPicture();
-        g_frame.presented = true;
-    } else {
-        g_frame.window->damage(FL_DAMAGE_USER2);
+        DrawPicture(pixels, width, height);
+        return;
+    }
+    // Outside a paint the picture goes to the screen at once. A window not
+    // on the screen has nowhere to show it; its first paint brings its own.
+    if (window->shown()) {
+        window->make_current();
+        DrawPicture(pixels, width, height);
     }
 }
 

@@ -1,9 +1,15 @@
 #include "platform/ui/fltk/x11.h"
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
+#include <bit>
+#include <clocale>
+#include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "res/cursor_icon.h"
@@ -36,7 +42,115 @@ std::vector<long> LongProperty(Window window, const char* name, Atom type, long 
     return values;
 }
 
+// Whether the screen stores a pixel as 32 bits of 0x00RRGGBB; known once the
+// display is open, so that no paint has to ask.
+bool g_directPixels = false;
+
+bool ScreenTakesPixelsAsTheyAre() {
+    const XVisualInfo& visual = *fl_visual;
+    if (visual.c_class != TrueColor || visual.depth != 24 || visual.red_mask != 0xFF0000 ||
+        visual.green_mask != 0x00FF00 || visual.blue_mask != 0x0000FF) {
+        return false;
+    }
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(fl_display, &count);
+    bool wholeWords = false;
+    for (int i = 0; i < count; ++i) {
+        if (formats[i].depth == visual.depth) {
+            wholeWords = formats[i].bits_per_pixel == 32;
+        }
+    }
+    if (formats != nullptr) {
+        XFree(formats);
+    }
+    return wholeWords;
+}
+
+// The atoms FLTK 1.3 asks for one by one, a round trip each, as it opens the
+// display.
+constexpr const char* kToolkitAtoms[] = {
+    "WM_DELETE_WINDOW",
+    "WM_PROTOCOLS",
+    "_MOTIF_WM_HINTS",
+    "TARGETS",
+    "CLIPBOARD",
+    "TIMESTAMP",
+    "PRIMARY_TIMESTAMP",
+    "CLIPBOARD_TIMESTAMP",
+    "INCR",
+    "XdndAware",
+    "XdndSelection",
+    "XdndEnter",
+    "XdndTypeList",
+    "XdndPosition",
+    "XdndLeave",
+    "XdndDrop",
+    "XdndStatus",
+    "XdndActionCopy",
+    "XdndFinished",
+    "text/uri-list",
+    "text/plain;charset=UTF-8",
+    "text/plain;charset=utf-8",
+    "text/plain",
+    "TEXT",
+    "COMPOUND_TEXT",
+    "UTF8_STRING",
+    "image/bmp",
+    "image/png",
+    "_NET_WM_PID",
+    "_NET_WM_NAME",
+    "_NET_WM_ICON_NAME",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_FULLSCREEN_MONITORS",
+    "_NET_WORKAREA",
+    "_NET_WM_ICON",
+    "_NET_ACTIVE_WINDOW",
+};
+
+// The toolkit's own handlers do the same: an error is reported and the
+// program goes on; a lost connection ends it.
+int OnError(Display* display, XErrorEvent* error) {
+    char request[32];
+    std::snprintf(request, sizeof request, "XRequest.%d", error->request_code);
+    char name[128];
+    XGetErrorDatabaseText(display, "", request, request, name, sizeof name);
+    char text[128];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    Fl::warning("%s: %s 0x%lx", name, text, error->resourceid);
+    return 0;
+}
+
+int OnIOError(Display* /*display*/) {
+    Fl::fatal("X I/O error");
+    return 0;
+}
+
 }  // namespace
+
+void OpenDisplay() {
+    // The game reads keys, never text: the plain C locale and no input
+    // method server, whatever the environment says, spare the start the
+    // parse of a UTF-8 compose table of thousands of sequences and a font
+    // set of a dozen character sets, a round trip each.
+    std::setlocale(LC_CTYPE, "C");
+    XSetLocaleModifiers("@im=none");
+    XSetIOErrorHandler(OnIOError);
+    XSetErrorHandler(OnError);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        Fl::fatal("Can't open display: %s", XDisplayName(nullptr));
+        return;
+    }
+    // Xlib answers the toolkit's own requests for these names from its cache.
+    Atom atoms[std::size(kToolkitAtoms)];
+    // Xlib takes the names as non-const but only reads them.
+    XInternAtoms(display, const_cast<char**>(kToolkitAtoms),
+                 static_cast<int>(std::size(kToolkitAtoms)), False, atoms);
+    fl_open_display(display);
+    g_directPixels = ScreenTakesPixelsAsTheyAre();
+}
 
 void EnableDetectableAutoRepeat() {
     Bool supported = False;
@@ -149,6 +263,35 @@ void SetCursor(Fl_Window& window, const ArgbImage& cursor) {
 
 void Focus(Fl_Window& window) {
     XSetInputFocus(fl_display, fl_xid(&window), RevertToPointerRoot, CurrentTime);
+}
+
+bool TakesPixelsAsTheyAre() {
+    return g_directPixels;
+}
+
+void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows, int x,
+             int y) {
+    // The image describes the caller's memory; rows as wide as the image
+    // go out from it without a copy.
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    // The pixels are const to us; Xlib only reads them.
+    image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels));
+    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = 24;
+    image.bytes_per_line = width * 4;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0x00FF00;
+    image.blue_mask = 0x0000FF;
+    XInitImage(&image);
+    XPutImage(fl_display, fl_window, fl_gc, &image, 0, firstRow, x, y + firstRow,
+              static_cast<unsigned>(width), static_cast<unsigned>(rows));
 }
 
 }  // namespace fltkui::x11

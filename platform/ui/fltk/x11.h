@@ -2,10 +2,17 @@
 
 #include <FL/Fl_Window.H>
 
+#include <cstdint>
+
 struct ArgbImage;
 
 // The few things FLTK leaves to the X calls themselves.
 namespace fltkui::x11 {
+
+// Opens the display as fl_open_display() does, but in the C locale with no
+// input method server, and with the toolkit's atoms asked for in one round
+// trip rather than one each.
+void OpenDisplay();
 
 // A held key then gives repeated presses and one release, not pairs.
 void EnableDetectableAutoRepeat();
@@ -32,5 +39,16 @@ void SetCursor(Fl_Window& window, const ArgbImage& cursor);
 
 // Gives the window the keyboard; without a window manager nobody else does.
 void Focus(Fl_Window& window);
+
+// Whether the screen stores a pixel as 32 bits of 0x00RRGGBB, so that a
+// picture can go to it as it is, with no conversion. Known from OpenDisplay.
+bool TakesPixelsAsTheyAre();
+
+// Sends rows [firstRow, firstRow + rows) of a picture of 0x00RRGGBB pixels
+// (stride = width) straight from its memory to the window being drawn, row
+// firstRow landing at (x, y + firstRow). Whole rows go, and the server clips
+// them to the window. Only where TakesPixelsAsTheyAre().
+void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows, int x,
+             int y);
 
 }  // namespace fltkui::x11
