@@ -30,19 +30,7 @@ const CSceneArt& Art() {
     return *art;
 }
 
-struct Buffer {
-    CBitmap bmp;
-    CDC dc;
-    Buffer() {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateCompatibleBitmap(&dc, kSceneWidth, kSceneHeight);
-        dc.SelectObject(&bmp);
-    }
-    std::uint32_t At(int x, int y) const { return bmp.Bits()[y * kSceneWidth + x]; }
-    bool Equals(const std::vector<std::uint32_t>& expected) const {
-        return std::equal(expected.begin(), expected.end(), bmp.Bits());
-    }
-};
+using Buffer = SceneBuffer;
 
 GameState NewGame(unsigned seed) {
     std::srand(seed);

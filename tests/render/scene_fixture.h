@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "game/gamestate.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "render/scene.h"
 #include "render/sceneart.h"
 
 // Art made in memory with the sizes, cells and mask colours of the real
@@ -32,3 +36,19 @@ std::vector<std::uint32_t> ReadPng(const char* path, int& width, int& height);
 inline std::uint32_t Pixel(const CBitmap& bmp, int x, int y) {
     return bmp.Bits()[static_cast<std::size_t>(y) * bmp.Width() + x];
 }
+
+// A paint target: the 600 x 440 buffer selected into a memory context.
+struct SceneBuffer {
+    CBitmap bmp;
+    CDC dc;
+    SceneBuffer() {
+        dc.CreateCompatibleDC(nullptr);
+        bmp.CreateCompatibleBitmap(&dc, kSceneWidth, kSceneHeight);
+        dc.SelectObject(&bmp);
+    }
+    std::uint32_t At(int x, int y) const { return Pixel(bmp, x, y); }
+    bool Equals(const std::vector<std::uint32_t>& expected) const {
+        return expected.size() == static_cast<std::size_t>(kSceneWidth) * kSceneHeight &&
+               std::equal(expected.begin(), expected.end(), bmp.Bits());
+    }
+};

@@ -26,17 +26,7 @@ const CSceneArt& Art() {
     return *art;
 }
 
-// A paint target: the 600 x 440 buffer selected into a memory context.
-struct Buffer {
-    CBitmap bmp;
-    CDC dc;
-    Buffer() {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateCompatibleBitmap(&dc, kSceneWidth, kSceneHeight);
-        dc.SelectObject(&bmp);
-    }
-    std::uint32_t At(int x, int y) const { return bmp.Bits()[y * kSceneWidth + x]; }
-};
+using Buffer = SceneBuffer;
 
 void ExpectScene(const Buffer& buffer, const std::vector<std::uint32_t>& expected) {
     for (int y = 0; y < kSceneHeight; ++y) {
