@@ -240,8 +240,21 @@ Image PaintAbout() {
 Image PaintCredits() {
     Image img(530, 163, kBlack);
     const Font sans(FontPath("DejaVuSans-Bold.ttf"));
-    const TextMask logo = Fit(sans, "TARNWICK", 70, 4, 460, 4);
-    const int left = (530 - logo.w) / 2 - 10, top = 92 - logo.baseline;
+    const Font script(kScriptFont);
+    const int kLogoMargin = 4, kLineMargin = 2;
+    const TextMask logo = Fit(sans, "TARNWICK", 70, 4, 460, kLogoMargin);
+    const TextMask reg = sans.Render("\u00AE", 16, 0, 1);
+    const TextMask line = script.Render("Softworks proudly presents", 19, 0.4f, kLineMargin);
+
+    // The Credits dialog's OK button lies over the middle of the picture from
+    // row 132 down, so the word and the script line beneath it are centred in
+    // the black above the button. The steel edge reaches 2 pixels past the ink.
+    const int kButtonTop = 132, kEdge = 2, kGap = 13;
+    const int logoInk = logo.h - 2 * kLogoMargin, lineInk = line.h - 2 * kLineMargin;
+    const int inkTop = (kButtonTop - (kEdge + logoInk + kEdge + kGap + lineInk)) / 2;
+    const int left = (530 - logo.w) / 2 - 10, top = inkTop + kEdge - kLogoMargin;
+    const int lineTop = inkTop + kEdge + logoInk + kEdge + kGap - kLineMargin;
+
     const float capTop = static_cast<float>(logo.baseline - 70);
     // A dark steel edge sets the chrome off from the black.
     Letter(img, Grow(logo, 1.6f), left, top, [](int, int) { return Rgb{52, 58, 74}; });
@@ -256,11 +269,8 @@ Image PaintCredits() {
         }
         return Mix(Rgb{110, 114, 126}, Rgb{236, 238, 244}, (t - 0.56f) / 0.44f);
     });
-    const TextMask reg = sans.Render("\u00AE", 16, 0, 1);
     Letter(img, reg, left + logo.w - 2, top + 2, [](int, int) { return Rgb{200, 204, 212}; });
-    const Font script(kScriptFont);
-    const TextMask line = script.Render("Softworks proudly presents", 19, 0.4f, 2);
-    Letter(img, line, (530 - line.w) / 2, 112, [](int, int) { return kWhite; });
+    Letter(img, line, (530 - line.w) / 2, lineTop, [](int, int) { return kWhite; });
     return img;
 }
 
