@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "bmp_reader.h"
+#include "platform/ui/dlglayout.h"
 #include "res/resources.h"
+#include "res/templates/templates.h"
 
 namespace {
 
@@ -104,6 +107,60 @@ TEST(Title, LetteredVersionIsThePictureWithWhiteTextBeneathTheTitle) {
     EXPECT_EQ(changedInTitle, 0) << "the lettering lies beneath the title";
     EXPECT_GT(white, 300);
     EXPECT_LT(changed, 600 * 400 / 10);
+}
+
+// The Credits dialog lays its buttons over its picture, so the picture leaves
+// them, and a few pixels round them, plain black: a button must cover nothing
+// written, nor sit hard against a letter.
+TEST(Credits, ButtonsLieOnPlainBlackWithRoomAround) {
+    constexpr int kRoom = 4;
+    const DialogTemplate* dialog = FindDialogTemplate(IDD_CREDITS);
+    ASSERT_NE(dialog, nullptr);
+    const auto bmp = ReadBmp(FindResourceData(IDB_CREDITS));
+    ASSERT_TRUE(bmp);
+    const DialogLayout layout = LayoutDialog(*dialog, [&bmp](int id, int& w, int& h) {
+        w = bmp->width;
+        h = bmp->height;
+        return id == IDB_CREDITS;
+    });
+    const auto picture =
+        std::find_if(layout.controls.begin(), layout.controls.end(), [](const ControlLayout& c) {
+            return c.control->kind == ControlKind::Picture && c.control->bitmapId == IDB_CREDITS;
+        });
+    ASSERT_NE(picture, layout.controls.end());
+    // The bitmap's top-left pixel is the picture control's.
+    const int left = picture->rect.x, top = picture->rect.y;
+
+    int buttons = 0;
+    for (const ControlLayout& c : layout.controls) {
+        if (c.control->kind != ControlKind::PushButton &&
+            c.control->kind != ControlKind::DefPushButton) {
+            continue;
+        }
+        ++buttons;
+        // The button grown by kRoom, in the bitmap's pixels and cut to it.
+        const int x0 = std::max(0, c.rect.x - kRoom - left);
+        const int y0 = std::max(0, c.rect.y - kRoom - top);
+        const int x1 = std::min(bmp->width, c.rect.x + c.rect.width + kRoom - left);
+        const int y1 = std::min(bmp->height, c.rect.y + c.rect.height + kRoom - top);
+        ASSERT_LT(x0, x1) << c.control->text << " lies over the picture";
+        ASSERT_LT(y0, y1) << c.control->text << " lies over the picture";
+        int written = 0, firstX = -1, firstY = -1;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (bmp->at(x, y) != kBlack && written++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        EXPECT_EQ(written, 0) << "under " << c.control->text << " (bitmap x " << x0 << ".."
+                              << x1 - 1 << ", y " << y0 << ".." << y1 - 1 << "), first at ("
+                              << firstX << ", " << firstY << ")";
+    }
+    EXPECT_EQ(buttons, 1) << "the dialog has its OK button";
+    // The script line is pure white: clearing the button must not lose it.
+    EXPECT_GT(std::count(bmp->pixels.begin(), bmp->pixels.end(), kWhite), 200);
 }
 
 }  // namespace
