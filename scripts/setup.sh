@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing Kestrove need.
 # Quick when everything is already there: it only asks apt for what is missing.
+# With --art it also installs the fonts kestrove-artgen letters the pictures in.
 set -euo pipefail
+
+art=0
+(($# <= 1)) || { echo "usage: scripts/setup.sh [--art]" >&2; exit 2; }
+case "${1-}" in
+    "") ;;
+    --art) art=1 ;;
+    *) echo "usage: scripts/setup.sh [--art]" >&2; exit 2 ;;
+esac
 
 packages=(
     cmake ninja-build g++ pkg-config
@@ -9,6 +18,7 @@ packages=(
     libstb-dev libfltk1.3-dev libsdl2-dev
     xvfb xauth xdotool imagemagick x11-utils desktop-file-utils
 )
+((art)) && packages+=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
 
 missing=()
 for p in "${packages[@]}"; do
