@@ -10,4 +10,8 @@ public:
 
     explicit CAboutDlg(CWnd* pParent = nullptr);
     ~CAboutDlg() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    const MessageMap* GetMessageMap() const override;
 };

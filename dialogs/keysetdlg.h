@@ -10,4 +10,8 @@ public:
 
     explicit CKeySetDlg(CWnd* pParent = nullptr);
     ~CKeySetDlg() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    const MessageMap* GetMessageMap() const override;
 };

@@ -10,4 +10,8 @@ public:
 
     explicit CCreditsDlg(CWnd* pParent = nullptr);
     ~CCreditsDlg() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    const MessageMap* GetMessageMap() const override;
 };

@@ -16,7 +16,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libstb-dev libfltk1.3-dev libsdl2-dev
-    xvfb xauth xdotool imagemagick x11-utils desktop-file-utils
+    xvfb xauth xdotool imagemagick x11-utils desktop-file-utils openbox
 )
 ((art)) && packages+=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
 

@@ -47,6 +47,13 @@ void ShowFrame(bool show);
 // Closes the window for good and stops every timer. No event follows.
 void DestroyFrame();
 
+// While a box or dialog of the frame is open the frame is disabled, as an
+// owner window is on Windows: it takes no keys, clicks, menu commands or close
+// requests. Enabling it again releases every key the frame saw go down that is
+// no longer held, since its key-up went to the box; the frame getting the
+// keyboard back from another program does the same.
+void EnableFrame(bool enable);
+
 // Asks the loop for a Paint event; requests made before it comes give one paint.
 void RequestPaint();
 // Puts a finished picture on the client area, its top-left corner at the

@@ -8,5 +8,22 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 CDialog::~CDialog() = default;
 
 int CDialog::DoModal() {
-    return uibackend::RunDialog(static_cast<int>(m_nIDTemplate));
+    CWnd* pOwner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+    const BOOL wasDisabled = pOwner != nullptr ? pOwner->EnableWindow(FALSE) : TRUE;
+    const int result = uibackend::RunDialog(static_cast<int>(m_nIDTemplate));
+    if (!wasDisabled) {
+        pOwner->EnableWindow(TRUE);
+    }
+    return result;
+}
+
+void CDialog::DoDataExchange(CDataExchange* /*pDX*/) {}
+
+const MessageMap* CDialog::GetThisMessageMap() {
+    static constexpr MessageMap kMap{&CWnd::GetThisMessageMap, {}};
+    return &kMap;
+}
+
+const MessageMap* CDialog::GetMessageMap() const {
+    return GetThisMessageMap();
 }

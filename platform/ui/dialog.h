@@ -2,6 +2,10 @@
 
 #include "platform/ui/wnd.h"
 
+// Moves data between a dialog's controls and its members. No dialog here has
+// any, so it is never more than a name.
+class CDataExchange;
+
 // A modal dialog built from a template of res/templates. OK and Enter end it
 // with IDOK, Escape and the close box with IDCANCEL. Timers keep running while
 // it is open.
@@ -11,10 +15,15 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
-    // Shows the dialog centred over the main window and returns how it ended.
+    // Shows the dialog centred over the main window, which is disabled until
+    // it closes, and returns how it ended.
     virtual int DoModal();
 
 protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    const MessageMap* GetMessageMap() const override;
+    static const MessageMap* GetThisMessageMap();
+
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
 };

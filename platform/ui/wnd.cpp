@@ -54,6 +54,12 @@ void OnBackendEvent(const uibackend::Event& event) {
         return;
     }
     using uibackend::EventKind;
+    // A box or dialog is open: nothing behind it may start a command or
+    // close the window under it.
+    const bool input = event.kind != EventKind::Timer && event.kind != EventKind::Paint;
+    if (input && !pWnd->IsWindowEnabled()) {
+        return;
+    }
     switch (event.kind) {
         case EventKind::KeyDown:
             pWnd->SendMessage(WM_KEYDOWN, event.value, kRepeatOnce);
@@ -99,6 +105,10 @@ const char* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBac
         std::to_string(ResourceId(hbrBackground)) + ":" + std::to_string(ResourceId(hIcon));
     WndClasses().push_back({std::move(name), nClassStyle, hCursor, hbrBackground, hIcon});
     return WndClasses().back().name.c_str();
+}
+
+CWnd* AfxGetMainWnd() {
+    return g_pFrameWnd;
 }
 
 void PostQuitMessage(int nExitCode) {
@@ -148,6 +158,7 @@ BOOL CWnd::CreateFrame(const char* lpszClassName, const char* lpszWindowName, DW
     };
     g_pFrameWnd = this;
     m_bVisible = false;
+    m_bEnabled = true;
     uibackend::OpenFrame(frame, OnBackendEvent);
     return TRUE;
 }
@@ -246,8 +257,26 @@ void CWnd::InvalidateRect(const CRect* /*lpRect*/, BOOL /*bErase*/) {
 }
 
 int CWnd::MessageBox(const char* lpszText, const char* lpszCaption, UINT nType) {
-    return uibackend::RunMessageBox(lpszText != nullptr ? lpszText : "",
-                                    lpszCaption != nullptr ? lpszCaption : AfxGetAppName(), nType);
+    CWnd* pOwner = IsFrame() ? this : AfxGetMainWnd();
+    const BOOL wasDisabled = pOwner != nullptr ? pOwner->EnableWindow(FALSE) : TRUE;
+    const int answer =
+        uibackend::RunMessageBox(lpszText != nullptr ? lpszText : "",
+                                 lpszCaption != nullptr ? lpszCaption : AfxGetAppName(), nType);
+    if (!wasDisabled) {
+        pOwner->EnableWindow(TRUE);
+    }
+    return answer;
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    const BOOL wasDisabled = m_bEnabled ? FALSE : TRUE;
+    const bool enable = bEnable != FALSE;
+    if (IsFrame() && enable != m_bEnabled) {
+        // Enabled first, so that the key-ups the backend sends now arrive.
+        m_bEnabled = enable;
+        uibackend::EnableFrame(enable);
+    }
+    return wasDisabled;
 }
 
 CDC* CWnd::GetDC() {

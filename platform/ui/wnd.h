@@ -60,6 +60,13 @@ public:
     CDC* GetDC();
     int ReleaseDC(const CDC* pDC);
 
+    // A disabled frame takes no input: its keys, menu commands and close
+    // requests are dropped; timers and paints go on. Returns whether the
+    // window was disabled before. Boxes and dialogs disable their owner
+    // while they are open.
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const { return m_bEnabled ? TRUE : FALSE; }
+
     // SW_HIDE hides, anything else shows. Returns whether it was visible.
     BOOL ShowWindow(int nCmdShow);
     // Closes the window; a main window then ends the loop with PostQuitMessage(0).
@@ -97,7 +104,11 @@ private:
     CBitmap m_bmpSurface;
     CDC m_dcWindow;
     bool m_bVisible = false;
+    bool m_bEnabled = true;
 };
+
+// The frame on the screen, or null: the owner of boxes and dialogs given none.
+CWnd* AfxGetMainWnd();
 
 // A main window with a title bar and a menu. It deletes itself once its window
 // is destroyed, so it is made with new.

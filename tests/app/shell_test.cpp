@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <ostream>
 
 #include <string>
@@ -249,13 +251,97 @@ TEST_F(ShellTest, AGameAfterAWinnerResumesFromPause) {
     EXPECT_TRUE(headless::TimerRunning(CMainFrame::kGameTimer));
 }
 
-TEST_F(ShellTest, AKeyReleasedDuringABoxStaysDown) {
+// The user behind an open box or dialog: the menu, the keys and the close box
+// of the main window do nothing, and the game goes on after the box.
+struct BehindCase {
+    const char* name;
+    Scene scene;
+    UINT command;
+    int answer;
+};
+
+void PrintTo(const BehindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BehindABoxTest : public ShellTest, public ::testing::WithParamInterface<BehindCase> {};
+
+TEST_P(BehindABoxTest, TheMainWindowTakesNoInputWhileItIsOpen) {
+    const BehindCase& c = GetParam();
+    if (c.scene == Scene::kGame) {
+        headless::ChooseCommand(ID_FILE_NEW);
+        Tick(2);
+    }
+    const std::int32_t antX = c.scene == Scene::kGame ? Game().m_ants[0].pt.x : 0;
+    bool disabledWhileOpen = false;
+    Log behind;
+    headless::PushAnswer(c.answer, [&] {
+        disabledWhileOpen = !headless::FrameEnabled();
+        headless::TakeLog();
+        headless::ChooseCommand(ID_FILE_NEW);
+        headless::ChooseCommand(ID_FILE_PAUSE);
+        headless::PressKey(vk::kLeft);
+        headless::ClickClose();
+        headless::Deliver(uibackend::EventKind::SysKeyDown, VK_F4);  // Alt+F4
+        behind = TakeCalls();
+    });
+    headless::ChooseCommand(c.command);
+
+    EXPECT_TRUE(disabledWhileOpen);
+    EXPECT_EQ(behind, Log{});
+    EXPECT_EQ(Game().g_keyDown[vk::kLeft], 0);
+    ASSERT_TRUE(headless::FrameOpen());
+    EXPECT_TRUE(headless::FrameEnabled());
+    EXPECT_EQ(headless::TimerRunning(CMainFrame::kGameTimer), c.scene == Scene::kGame);
+    if (c.scene == Scene::kGame) {
+        Tick();
+        EXPECT_EQ(Game().m_ants[0].pt.x, antX);  // the key pressed behind the box never arrived
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoxesAndDialogs, BehindABoxTest,
+    ::testing::Values(
+        BehindCase{"PauseOnTitle", Scene::kTitle, ID_FILE_PAUSE, IDOK},
+        BehindCase{"PauseInGame", Scene::kGame, ID_FILE_PAUSE, IDOK},
+        BehindCase{"ResetOnTitle", Scene::kTitle, ID_FILE_RESET, IDCANCEL},
+        BehindCase{"ResetInGame", Scene::kGame, ID_FILE_RESET, IDCANCEL},
+        BehindCase{"ExitOnTitle", Scene::kTitle, ID_FILE_EXIT, IDCANCEL},
+        BehindCase{"ExitInGame", Scene::kGame, ID_FILE_EXIT, IDCANCEL},
+        BehindCase{"KeyboardSettingOnTitle", Scene::kTitle, ID_OPTION_KEYBOARDSETTING, IDOK},
+        BehindCase{"KeyboardSettingInGame", Scene::kGame, ID_OPTION_KEYBOARDSETTING, IDOK},
+        BehindCase{"AboutOnTitle", Scene::kTitle, ID_HELP_ABOUT, IDOK},
+        BehindCase{"AboutInGame", Scene::kGame, ID_HELP_ABOUT, IDCANCEL},
+        BehindCase{"CreditsOnTitle", Scene::kTitle, ID_HELP_CREDITS, IDOK},
+        BehindCase{"CreditsInGame", Scene::kGame, ID_HELP_CREDITS, IDOK}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, TheWindowOutlivesACloseBehindTheWinnersBox) {
     headless::ChooseCommand(ID_FILE_NEW);
-    headless::PressKey(37);
-    headless::PushAnswer(IDOK);
-    headless::ChooseCommand(ID_FILE_PAUSE);  // the release goes to the box, never to the game
+    headless::PressKey(vk::kU);
+    headless::PushAnswer(IDOK, [] { headless::ClickClose(); });
+    for (int i = 0; i < 20000 && headless::TimerRunning(CMainFrame::kGameTimer); ++i) {
+        headless::FireTimer(CMainFrame::kGameTimer);
+    }
+    EXPECT_EQ(Game().g_bGameOver, 1);
+    EXPECT_TRUE(headless::FrameOpen());
+}
+
+// A key let go while a box is open: its key-up went to the box, so the key
+// table catches up when the box closes. A key still held stays down.
+TEST_F(ShellTest, KeysLetGoDuringABoxComeUpWhenItCloses) {
+    headless::ChooseCommand(ID_FILE_NEW);
+    headless::PressKey(vk::kLeft);
+    headless::PressKey(vk::kA);
+    headless::PushAnswer(IDOK, [] { headless::ReleaseKey(vk::kLeft); });
+    headless::ChooseCommand(ID_FILE_PAUSE);
+    EXPECT_EQ(Game().g_keyDown[vk::kLeft], 0);
+    EXPECT_EQ(Game().g_keyDown[vk::kA], 1);
+    const std::int32_t p1 = Game().m_ants[0].pt.x;
+    const std::int32_t p2 = Game().m_ants[1].pt.x;
     Tick();
-    EXPECT_EQ(Game().m_ants[0].pt.x, 510);
+    EXPECT_EQ(Game().m_ants[0].pt.x, p1);
+    EXPECT_EQ(Game().m_ants[1].pt.x, p2 - 10);
 }
 
 TEST_F(ShellTest, PaintShowsTheTitleThenTheGame) {

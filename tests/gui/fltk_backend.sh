@@ -64,11 +64,18 @@ geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolu
 
 shot main
 expect_pixel main 300 10 "#C0C0C0" "the menu bar"
-expect_pixel main 110 130 "#FF0000" "the marker at (100, 100) of the picture, below the 20-pixel menu bar"
+expect_pixel main 110 130 "#FF0000" "the marker at (100, 100) of the picture, below the 20-pixel menu bar and the edge"
 expect_pixel main 110 110 "#123456" "the picture above the marker"
-expect_pixel main 5 21 "#123456" "the picture's top-left corner"
+expect_pixel main 2 22 "#123456" "the picture's top-left corner, inside the client edge"
+# Windows' sunken client edge round the picture: grey and black above and to
+# the left, white and light grey below and to the right.
+expect_pixel main 300 20 "#808080" "the client edge's outer top line"
+expect_pixel main 300 21 "#000000" "the client edge's inner top line"
+expect_pixel main 0 300 "#808080" "the client edge's outer left line"
+expect_pixel main 599 300 "#FFFFFF" "the client edge's outer right line"
+expect_pixel main 300 438 "#DFDFDF" "the client edge's inner bottom line"
 expect_pixel main 595 300 "#00FF00" "the picture's right edge, inside a window with no border"
-expect_pixel main 300 439 "#123456" "the window's last row, the picture's row 419"
+expect_pixel main 300 437 "#123456" "the last row inside the edge, the picture's row 415"
 
 # --- Keys -----------------------------------------------------------------
 xdotool key Escape
@@ -122,7 +129,8 @@ shot credits
 xdotool key Return
 wait_for 'dialog 115 1'
 
-# A key released while a box is open stays down for the window.
+# A key released while a box is open goes to the box; the window hears of it
+# as the box closes, so that it does not stay down.
 xdotool keydown d
 wait_for 'keydown 68'
 xdotool key p
@@ -130,9 +138,10 @@ wait_window 'PAUSE'
 xdotool keyup d
 sleep 0.3
 shot pause
+[ "$(lines 'keyup 68')" -eq 0 ] || fail "a key released over a message box reached the window"
 xdotool key Escape
 wait_for 'box 1'
-[ "$(lines 'keyup 68')" -eq 0 ] || fail "a key released over a message box reached the window"
+[ "$(lines 'keyup 68')" -eq 1 ] || fail "a key let go during a box was not let go for the window"
 
 xdotool key q
 wait_window 'Question'

@@ -21,7 +21,8 @@ rm -f "$out"/*.png "$out"/*.log
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 caption='Kestrove Trail Version'
-menu_bar=20  # the picture starts below the menu bar
+top=22   # the picture starts below the menu bar and the 2-pixel client edge
+left=2
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
 
@@ -60,8 +61,8 @@ choose() {
     xdotool mousemove "$1" "$2" click 1
 }
 
-# The playfield as the window shows it, less the menu bar.
-field="600x$((440 - menu_bar))+0+$menu_bar"
+# The playfield as the window shows it, inside the edge below the menu bar.
+field="596x416+$left+$top"
 
 # --- Start-up: the title screen, the same pixels the driver paints ----------
 start_game main
@@ -70,7 +71,7 @@ geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolu
 [ "$geometry" = "0,0 600x440" ] || fail "the window is at $geometry, not 0,0 600x440"
 shot title
 echo 'paint '"$out"'/title-driver.png' | "$sim" || fail "the driver could not paint the title"
-diff=$(differing_pixels "$out/title.png" "$field" "$out/title-driver.png" "600x$((440 - menu_bar))+0+0")
+diff=$(differing_pixels "$out/title.png" "$field" "$out/title-driver.png" "596x416+0+0")
 [ "$diff" = 0 ] || fail "the title on screen differs from the driver's in $diff pixels"
 
 # --- File > New: the playfield with its scoreboard, a tick later -------------
@@ -80,12 +81,12 @@ xdotool key n
 sleep 0.5
 shot new-game
 # Square 1 of each row, and the black border around it.
-expect_pixel new-game 30 $((menu_bar + 10)) "#FD0303" "Player 2's first square"
-expect_pixel new-game 30 $((menu_bar + 30)) "#FD0303" "Player 1's first square"
-expect_pixel new-game 20 $((menu_bar + 0)) "#000000" "the square's border"
+expect_pixel new-game $((left + 30)) $((top + 10)) "#FD0303" "Player 2's first square"
+expect_pixel new-game $((left + 30)) $((top + 30)) "#FD0303" "Player 1's first square"
+expect_pixel new-game $((left + 20)) $((top + 0)) "#000000" "the square's border"
 
 # --- Player 1 holds Left: the violet ant walks away from where it started ----
-start_area="50x50+520+$((menu_bar + 175))"
+start_area="50x50+$((left + 520))+$((top + 175))"
 [ "$(violet_pixels new-game "$start_area")" -gt 200 ] || fail "Player 1's ant is not at its start"
 xdotool keydown Left
 sleep 1.2
@@ -93,13 +94,13 @@ xdotool keyup Left
 sleep 0.2
 shot walked
 [ "$(violet_pixels walked "$start_area")" -lt 20 ] || fail "Player 1's ant did not walk away"
-[ "$(violet_pixels walked "520x50+0+$((menu_bar + 175))")" -gt 200 ] ||
+[ "$(violet_pixels walked "520x50+$left+$((top + 175))")" -gt 200 ] ||
     fail "Player 1's ant is not to the left of its start"
 
 # --- File > Pause holds the game until the box closes ------------------------
 xdotool key alt+f
 sleep 0.3
-xdotool key Down Down Down Return
+xdotool key Down Down Return
 wait_window PAUSE
 sleep 0.3
 shot pause-1

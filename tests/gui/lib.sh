@@ -50,3 +50,15 @@ differing_pixels() {
     convert "$3" -crop "$4" +repage "$out/.area-b.png"
     compare -metric AE "$out/.area-a.png" "$out/.area-b.png" null: 2>&1 | cut -d' ' -f1
 }
+
+# Runs COMMAND until it succeeds, for up to KESTROVE_GUI_WAIT seconds (60).
+#   wait_until DESCRIPTION COMMAND [ARG...]
+wait_until() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + ${KESTROVE_GUI_WAIT:-60}))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "gave up waiting for $what"
+        sleep 0.05
+    done
+}

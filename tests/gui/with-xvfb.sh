@@ -16,7 +16,7 @@ fi
 
 dir=$(mktemp -d)
 # Xvfb picks the display number itself and writes it to fd 3 once it listens.
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
     3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 

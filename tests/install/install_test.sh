@@ -23,7 +23,9 @@ check desktop-entry '[ -f "$desktop" ] && desktop-file-validate "$desktop"'
 check runs-the-program 'grep -qx "Exec=kestrove" "$desktop"'
 check names-the-icon 'grep -qx "Icon=kestrove" "$desktop"'
 check arcade-game 'grep -qx "Categories=Game;ArcadeGame;" "$desktop"'
+# The window's WM_CLASS, so that taskbars put the window under this entry.
+check window-class 'grep -qx "StartupWMClass=Kestrove" "$desktop"'
 check icon '[ "$(identify -format "%m %wx%h" "$icon" 2>/dev/null)" = "PNG 32x32" ]'
 
-echo "$((6 - failures)) passed, $failures failed"
+echo "$((7 - failures)) passed, $failures failed"
 [ $failures = 0 ]

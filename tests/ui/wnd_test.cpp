@@ -161,16 +161,37 @@ TEST_F(WndTest, PendingPaintIsDeliveredWhileABoxIsOpen) {
                     "Present 600x440"));
 }
 
+// A dialog's message map and its bases, read as the class's own code would.
+template <class Dialog>
+struct MapsOf : Dialog {
+    static const MessageMap* Own() { return MapsOf().Dialog::GetMessageMap(); }
+    static const MessageMap* Dialogs() { return CDialog::GetThisMessageMap(); }
+    static const MessageMap* Windows() { return CWnd::GetThisMessageMap(); }
+};
+
 struct DialogCase {
     const char* name;
     int (*run)();
     int templateId;
+    const MessageMap* (*map)();
+    const MessageMap* (*dialogMap)();
+    const MessageMap* (*windowMap)();
 };
 
+template <class Dialog>
+DialogCase Case(const char* name, int templateId) {
+    return {name,
+            [] { return Dialog().DoModal(); },
+            templateId,
+            &MapsOf<Dialog>::Own,
+            &MapsOf<Dialog>::Dialogs,
+            &MapsOf<Dialog>::Windows};
+}
+
 const DialogCase kDialogCases[] = {
-    {"About", [] { return CAboutDlg().DoModal(); }, 119},
-    {"KeySet", [] { return CKeySetDlg().DoModal(); }, 111},
-    {"Credits", [] { return CCreditsDlg().DoModal(); }, 115},
+    Case<CAboutDlg>("About", 119),
+    Case<CKeySetDlg>("KeySet", 111),
+    Case<CCreditsDlg>("Credits", 115),
 };
 
 class DialogTest : public WndTest, public ::testing::WithParamInterface<DialogCase> {};
@@ -184,6 +205,28 @@ TEST_P(DialogTest, RunsItsTemplateAndReturnsTheAnswer) {
     EXPECT_EQ(GetParam().run(), IDCANCEL);
     const std::string entry = "Dialog " + std::to_string(GetParam().templateId);
     EXPECT_THAT(headless::Log(), ElementsAre(entry, entry));
+}
+
+TEST_P(DialogTest, HasAnEmptyMessageMapOverCDialogs) {
+    const DialogCase& c = GetParam();
+    const MessageMap* own = c.map();
+    EXPECT_TRUE(own->entries.empty());
+    ASSERT_NE(own->pfnGetBaseMap, nullptr);
+    const MessageMap* dialog = own->pfnGetBaseMap();
+    EXPECT_EQ(dialog, c.dialogMap());
+    EXPECT_NE(dialog, own);
+    ASSERT_NE(dialog->pfnGetBaseMap, nullptr);
+    EXPECT_EQ(dialog->pfnGetBaseMap(), c.windowMap());
+}
+
+TEST_P(DialogTest, DisablesTheMainWindowWhileItIsOpen) {
+    Open();
+    bool enabledWhileOpen = true;
+    headless::PushAnswer(IDOK, [&] { enabledWhileOpen = headless::FrameEnabled(); });
+    GetParam().run();
+    EXPECT_FALSE(enabledWhileOpen);
+    EXPECT_TRUE(headless::FrameEnabled());
+    EXPECT_TRUE(frame->IsWindowEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogTest, ::testing::ValuesIn(kDialogCases),

@@ -125,16 +125,18 @@ wait_window 'Credits'
 xdotool key Return
 wait_for 'dialog 115 1'
 
-# A key released while a box is open does not reach the window.
+# A key released while a box is open goes to the box; the window hears of it
+# as the box closes, so that it does not stay down.
 xdotool keydown d
 wait_for 'keydown 68'
 xdotool key p
 wait_window 'PAUSE'
 xdotool keyup d
 sleep 0.3
+[ "$(lines 'keyup 68')" -eq 0 ] || fail "a key released over a message box reached the window"
 xdotool key Escape
 wait_for 'box 1'
-[ "$(lines 'keyup 68')" -eq 0 ] || fail "a key released over a message box reached the window"
+[ "$(lines 'keyup 68')" -eq 1 ] || fail "a key let go during a box was not let go for the window"
 
 xdotool key q
 wait_window 'Question'

@@ -2,6 +2,8 @@
 
 #include <FL/Enumerations.H>
 
+#include <bitset>
+
 class Fl_Window;
 
 // What the parts of the FLTK backend share.
@@ -10,9 +12,16 @@ namespace fltkui {
 // MS Sans Serif 8 stands in as the nearest face at its 13-pixel line.
 constexpr Fl_Font kFont = FL_HELVETICA;
 constexpr Fl_Fontsize kFontSize = 10;
+// The class of every window (X's WM_CLASS "kestrove", "Kestrove"): taskbars
+// group the windows by it and find the launcher entry and icon.
+constexpr const char* kWindowClass = "kestrove";
 
 // Opens the display once, with the settings every window relies on.
 void OpenDisplay();
+
+// The X key codes held when the open box or dialog appeared and not seen let
+// go since, by any window: their repeats must not press the box's buttons.
+std::bitset<256>& HeldFromBeforeTheBox();
 
 // The main window, or null.
 Fl_Window* FrameWindow();

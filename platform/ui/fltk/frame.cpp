@@ -1,10 +1,11 @@
 #include <FL/Fl.H>
-#include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,6 +16,8 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
 #include "platform/ui/fltk/keymap.h"
+#include "platform/ui/fltk/menubar.h"
+#include "platform/ui/fltk/widgets.h"
 #include "platform/ui/fltk/x11.h"
 #include "platform/ui/uidefs.h"
 #include "res/cursor_icon.h"
@@ -25,6 +28,8 @@ namespace {
 
 // The height of a Windows menu bar at 96 dpi.
 constexpr int kMenuBarHeight = 20;
+// The sunken edge a frame draws round its client area, as thick as Windows'.
+constexpr int kClientEdge = 2;
 // How long to wait for a window manager to say how large its decorations are.
 constexpr double kExtentsWait = 1.0;
 // Rows of a picture converted at a time where the screen needs RGB bytes.
@@ -39,7 +44,12 @@ struct Timer {
 
 struct Frame {
     MainWindow* window = nullptr;
-    Fl_Menu_Bar* menuBar = nullptr;
+    fltkui::MenuBar* menuBar = nullptr;
+    // False while a box or dialog is open in front of the window.
+    bool enabled = true;
+    // Per virtual key, the X key code that the window saw go down and not yet
+    // up; 0 for a key that is up.
+    std::array<unsigned, 256> keycodes{};
     std::vector<Fl_Menu_Item> menuItems;
     uibackend::EventHandler handler = nullptr;
     uibackend::FrameSpec request{};
@@ -67,14 +77,59 @@ int MenuBarHeight() {
     return g_frame.menuBar != nullptr ? kMenuBarHeight : 0;
 }
 
+// A key-up that went to a box or to another program never came here.
+void ReleaseKeysNoLongerHeld() {
+    const std::bitset<256> held = fltkui::x11::KeysDown();
+    for (unsigned vk = 0; vk < g_frame.keycodes.size(); ++vk) {
+        const unsigned code = g_frame.keycodes[vk];
+        if (code != 0 && !held[code]) {
+            g_frame.keycodes[vk] = 0;
+            Send(uibackend::EventKind::KeyUp, vk);
+        }
+    }
+}
+
+// What a disabled window does not take.
+bool IsInput(int event) {
+    switch (event) {
+        case FL_PUSH:
+        case FL_RELEASE:
+        case FL_DRAG:
+        case FL_MOUSEWHEEL:
+        case FL_KEYDOWN:
+        case FL_KEYUP:
+        case FL_SHORTCUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class MainWindow : public Fl_Window {
 public:
     MainWindow(int w, int h, const char* caption) : Fl_Window(w, h, caption) {}
 
     int handle(int event) override {
+        // A box or dialog is open: the window takes nothing, as a disabled
+        // owner window on Windows. A shortcut is the box's key offered round
+        // every window: refusing it lets the box have it (Escape closes it).
+        if (!g_frame.enabled && IsInput(event)) {
+            // A key let go here before the box had the keyboard.
+            if (event == FL_KEYUP) {
+                fltkui::HeldFromBeforeTheBox()[fltkui::x11::EventKeycode()] = false;
+            }
+            return event == FL_SHORTCUT ? 0 : 1;
+        }
         switch (event) {
             case FL_FOCUS:
+                if (g_frame.enabled) {
+                    ReleaseKeysNoLongerHeld();
+                }
+                return 1;
             case FL_UNFOCUS:
+                if (g_frame.menuBar != nullptr) {
+                    g_frame.menuBar->LeaveKeyboardMode();
+                }
                 return 1;
             case FL_KEYDOWN:
                 return OnKey(true) ? 1 : Fl_Window::handle(event);
@@ -101,6 +156,8 @@ public:
         // font library to start, and the two do not overlap.
         const uchar damaged = damage();
         if ((damaged & ~FL_DAMAGE_CHILD) != 0) {
+            const int top = MenuBarHeight();
+            fltkui::DrawClientEdge(0, top, w(), h() - top);
             g_frame.painting = true;
             Send(uibackend::EventKind::Paint);
             g_frame.painting = false;
@@ -114,39 +171,48 @@ public:
     }
 
 private:
-    // True when the key was the game's: the window keeps it. Keys with Alt
-    // held go on to the menu bar, as system keys do.
+    // True when the key was the game's or the menu bar's: the window keeps
+    // it. Keys with Alt held go on to the menu bar, as system keys do.
     bool OnKey(bool down) {
         const unsigned vk = FltkKeyToVk(Fl::event_key());
-        if (vk == 0) {
-            return false;
-        }
-        if ((Fl::event_state() & FL_ALT) != 0 || vk == VK_MENU || vk == VK_F10) {
+        const bool system =
+            vk != 0 && ((Fl::event_state() & FL_ALT) != 0 || vk == VK_MENU || vk == VK_F10);
+        if (system) {
             Send(down ? uibackend::EventKind::SysKeyDown : uibackend::EventKind::SysKeyUp, vk);
+        }
+        // Alt+F4 may have closed the window: g_frame is empty then.
+        if (g_frame.menuBar != nullptr && g_frame.menuBar->OnKey(down)) {
+            return true;
+        }
+        if (vk == 0 || system) {
             return false;
         }
+        g_frame.keycodes[vk] = down ? fltkui::x11::EventKeycode() : 0;
         Send(down ? uibackend::EventKind::KeyDown : uibackend::EventKind::KeyUp, vk);
         return true;
     }
 };
 
-// Draws a picture below the menu bar of the window being drawn: only the rows
-// that the clip and the window leave visible, straight from the caller's
-// pixels where the screen takes them as they are.
+// Draws a picture inside the client edge below the menu bar of the window
+// being drawn: only what the clip and the edge leave visible, straight from
+// the caller's pixels where the screen takes them as they are.
 void DrawPicture(const std::uint32_t* pixels, int width, int height) {
-    const int top = MenuBarHeight();
+    const int left = kClientEdge;
+    const int top = MenuBarHeight() + kClientEdge;
+    const int columns = std::min(width, g_frame.window->w() - 2 * kClientEdge);
     int clipX = 0;
     int clipY = 0;
     int clipW = 0;
     int clipH = 0;
-    fl_clip_box(0, top, width, height, clipX, clipY, clipW, clipH);
+    fl_clip_box(left, top, columns, height, clipX, clipY, clipW, clipH);
     const int first = std::max(clipY - top, 0);
-    const int end = std::min({clipY + clipH - top, height, g_frame.window->h() - top});
-    if (clipW <= 0 || end <= first) {
+    const int end =
+        std::min({clipY + clipH - top, height, g_frame.window->h() - kClientEdge - top});
+    if (clipW <= 0 || columns <= 0 || end <= first) {
         return;
     }
     if (fltkui::x11::TakesPixelsAsTheyAre()) {
-        fltkui::x11::PutRows(pixels, width, height, first, end - first, 0, top);
+        fltkui::x11::PutRows(pixels, width, height, first, end - first, columns, left, top);
         return;
     }
     // Made ready with the window; grows only for a picture wider than it.
@@ -161,13 +227,14 @@ void DrawPicture(const std::uint32_t* pixels, int width, int height) {
             out[1] = static_cast<unsigned char>(in[i] >> 8);
             out[2] = static_cast<unsigned char>(in[i]);
         }
-        fl_draw_image(g_frame.rgbRows.data(), 0, top + row, width, rows, 3, width * 3);
+        fl_draw_image(g_frame.rgbRows.data(), left, top + row, columns, rows, 3, width * 3);
     }
 }
 
 void OnWindowCallback(Fl_Widget*, void*) {
-    // Escape also lands here; only the close box closes.
-    if (Fl::event() == FL_CLOSE) {
+    // Escape also lands here; only the close box closes, and not behind a box:
+    // the code that opened the box still needs the window.
+    if (Fl::event() == FL_CLOSE && g_frame.enabled) {
         Send(uibackend::EventKind::Close);
     }
 }
@@ -252,7 +319,8 @@ void PlaceFrame() {
     // FLTK keeps a bordered window 20 pixels off the top of the screen; put it
     // where it belongs.
     fltkui::x11::MoveWindow(window, request.x + left, request.y + top);
-    // resize() rewrote the window-manager hints; say again what the frame offers.
+    // resize() rewrote the window-manager hints with the toolkit's own; say
+    // again what the frame offers.
     fltkui::x11::SetWindowFunctions(window, request.sizable, request.minimizeBox,
                                     request.maximizeBox);
 }
@@ -291,6 +359,11 @@ Fl_Window* FrameWindow() {
     return g_frame.window;
 }
 
+std::bitset<256>& HeldFromBeforeTheBox() {
+    static std::bitset<256> held;
+    return held;
+}
+
 bool QuitPosted() {
     return g_quitPosted;
 }
@@ -304,8 +377,8 @@ void RunModal(Fl_Window& window, int x, int y) {
     window.position(x, y);
     window.resizable(nullptr);
     window.set_modal();
-    window.show();
-    x11::SetWindowFunctions(window, false, false, false);
+    window.xclass(kWindowClass);
+    x11::ShowWithFunctions(window, false, false, false);
     if (!WindowManager()) {
         x11::MoveWindow(window, x, y);
         Fl::flush();
@@ -337,11 +410,12 @@ void OpenFrame(const FrameSpec& request, EventHandler handler) {
 
     auto* window = new MainWindow(std::max(request.width, 1), std::max(request.height, 1),
                                   g_frame.caption.c_str());
+    window->xclass(fltkui::kWindowClass);
     window->box(FL_NO_BOX);  // the background is never erased
     window->callback(OnWindowCallback);
     if (const MenuTemplate* menu = FindMenuTemplate(request.menuId)) {
         g_frame.menuItems = BuildMenu(*menu);
-        auto* bar = new Fl_Menu_Bar(0, 0, window->w(), kMenuBarHeight);
+        auto* bar = new fltkui::MenuBar(0, 0, window->w(), kMenuBarHeight);
         bar->box(FL_FLAT_BOX);
         bar->down_box(FL_THIN_DOWN_BOX);
         bar->textfont(fltkui::kFont);
@@ -377,7 +451,8 @@ void ShowFrame(bool show) {
         window->hide();
         return;
     }
-    window->show();
+    fltkui::x11::ShowWithFunctions(*window, g_frame.request.sizable, g_frame.request.minimizeBox,
+                                   g_frame.request.maximizeBox);
     if (!g_frame.placed) {
         g_frame.placed = true;
         PlaceFrame();
@@ -402,6 +477,20 @@ void DestroyFrame() {
         retiredMenu = std::move(g_frame.menuItems);
     }
     g_frame = Frame{};
+}
+
+void EnableFrame(bool enable) {
+    if (g_frame.window == nullptr) {
+        return;
+    }
+    g_frame.enabled = enable;
+    if (!enable) {
+        if (g_frame.menuBar != nullptr) {
+            g_frame.menuBar->LeaveKeyboardMode();
+        }
+        return;
+    }
+    ReleaseKeysNoLongerHeld();
 }
 
 void RequestPaint() {

@@ -28,8 +28,12 @@ constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kButtonsTop = 16;
 constexpr int kMinWidth = 120;
-// Room in the title bar beside the caption: the window's icon and close box.
-constexpr int kTitleBarExtra = 72;
+// Windows widens a box for its caption. Window managers letter captions in a
+// bold face about this large, and put the window's icon and up to three
+// buttons beside it: openbox keeps its minimise and maximise buttons on any
+// window.
+constexpr Fl_Fontsize kCaptionSize = 13;
+constexpr int kTitleBarExtra = 128;
 
 }  // namespace
 
@@ -50,6 +54,7 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const int contentH = std::max(hasIcon ? kIconSize : 0, textH);
     const int buttonCount = okCancel ? 2 : 1;
     const int buttonsW = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
+    fl_font(FL_HELVETICA_BOLD, kCaptionSize);
     const int captionW = static_cast<int>(fl_width(caption)) + kTitleBarExtra;
     const int width =
         std::max({kMargin * 2 + iconW + textW, kMargin * 2 + buttonsW, captionW, kMinWidth});

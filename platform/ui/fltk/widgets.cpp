@@ -4,6 +4,7 @@
 #include <FL/fl_draw.H>
 
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/x11.h"
 #include "res/templates/templates.h"
 
 namespace fltkui {
@@ -49,6 +50,10 @@ void UseFont() {
 }
 
 }  // namespace
+
+void DrawClientEdge(int x, int y, int w, int h) {
+    SunkenEdges(x, y, w, h, kCtlClientEdge);
+}
 
 WinButton::WinButton(int x, int y, int w, int h, const char* label, bool isDefault,
                      std::uint32_t exStyle)
@@ -199,6 +204,7 @@ ModalWindow::ModalWindow(int w, int h, const char* caption, int enterResult, int
       m_nEnterResult(enterResult),
       m_nCancelResult(cancelResult),
       m_nResult(cancelResult) {
+    HeldFromBeforeTheBox() = x11::KeysDown();
     end();
     callback([](Fl_Widget* widget, void*) {
         auto* window = static_cast<ModalWindow*>(widget);
@@ -207,6 +213,18 @@ ModalWindow::ModalWindow(int w, int h, const char* caption, int enterResult, int
 }
 
 int ModalWindow::handle(int event) {
+    if (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_KEYUP) {
+        std::bitset<256>& held = HeldFromBeforeTheBox();
+        // Keys let go while another program had the keyboard.
+        held &= x11::KeysDown();
+        const unsigned code = x11::EventKeycode();
+        if (code != 0 && held[code]) {
+            // A repeat of a key held since before the window opened; its
+            // release makes the next press count.
+            held[code] = event != FL_KEYUP;
+            return 1;
+        }
+    }
     if ((event == FL_KEYDOWN || event == FL_SHORTCUT) &&
         (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
         if (auto* button = dynamic_cast<WinButton*>(Fl::focus());

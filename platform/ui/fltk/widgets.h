@@ -11,6 +11,9 @@
 // two-pixel bevels, a black frame round the default button.
 namespace fltkui {
 
+// The two-pixel sunken edge of a client area, drawn inside the rectangle.
+void DrawClientEdge(int x, int y, int w, int h);
+
 // A push button. Space presses the focused one; Enter is the window's.
 class WinButton : public Fl_Button {
 public:
@@ -67,6 +70,8 @@ private:
 // A modal box or dialog, with no children of its own until they are added.
 // Enter presses the focused button, or ends the window with enterResult when
 // no button has the focus; Escape and the close box end it with cancelResult.
+// Only presses that begin while it is open count: a key already held when it
+// opened (a player firing with Enter) does nothing until it is let go.
 class ModalWindow : public Fl_Double_Window {
 public:
     ModalWindow(int w, int h, const char* caption, int enterResult, int cancelResult);

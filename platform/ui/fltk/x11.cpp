@@ -160,7 +160,18 @@ void EnableDetectableAutoRepeat() {
 bool WindowManagerRunning() {
     const std::vector<long> check =
         LongProperty(RootWindow(fl_display, fl_screen), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
-    return !check.empty() && check[0] != 0;
+    if (check.empty() || check[0] == 0) {
+        return false;
+    }
+    // A window manager that has gone leaves the root's property behind; a
+    // running one keeps its check window, which names itself.
+    XSync(fl_display, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const std::vector<long> self =
+        LongProperty(static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+    XSync(fl_display, False);
+    XSetErrorHandler(previous);
+    return !self.empty() && self[0] == check[0];
 }
 
 bool FrameExtents(Fl_Window& window, int& left, int& right, int& top, int& bottom) {
@@ -211,6 +222,36 @@ void SetWindowFunctions(Fl_Window& window, bool sizable, bool minimizeBox, bool 
     const Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(fl_display, fl_xid(&window), atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+void ShowWithFunctions(Fl_Window& window, bool sizable, bool minimizeBox, bool maximizeBox) {
+    if (window.shown()) {
+        window.show();
+        return;
+    }
+    // Nobody else's requests are served until the hints are in place.
+    XGrabServer(fl_display);
+    window.show();
+    SetWindowFunctions(window, sizable, minimizeBox, maximizeBox);
+    XUngrabServer(fl_display);
+    XFlush(fl_display);
+}
+
+unsigned EventKeycode() {
+    if (fl_xevent == nullptr || (fl_xevent->type != KeyPress && fl_xevent->type != KeyRelease)) {
+        return 0;
+    }
+    return fl_xevent->xkey.keycode;
+}
+
+std::bitset<256> KeysDown() {
+    char keys[32] = {};
+    XQueryKeymap(fl_display, keys);
+    std::bitset<256> down;
+    for (unsigned code = 0; code < down.size(); ++code) {
+        down[code] = (static_cast<unsigned char>(keys[code / 8]) >> (code % 8) & 1) != 0;
+    }
+    return down;
 }
 
 void MoveWindow(Fl_Window& window, int x, int y) {
@@ -269,8 +310,8 @@ bool TakesPixelsAsTheyAre() {
     return g_directPixels;
 }
 
-void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows, int x,
-             int y) {
+void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows,
+             int columns, int x, int y) {
     // The image describes the caller's memory; rows as wide as the image
     // go out from it without a copy.
     XImage image{};
@@ -291,7 +332,7 @@ void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, i
     image.blue_mask = 0x0000FF;
     XInitImage(&image);
     XPutImage(fl_display, fl_window, fl_gc, &image, 0, firstRow, x, y + firstRow,
-              static_cast<unsigned>(width), static_cast<unsigned>(rows));
+              static_cast<unsigned>(columns), static_cast<unsigned>(rows));
 }
 
 }  // namespace fltkui::x11

@@ -2,6 +2,7 @@
 
 #include <FL/Fl_Window.H>
 
+#include <bitset>
 #include <cstdint>
 
 struct ArgbImage;
@@ -30,6 +31,16 @@ bool FrameExtents(Fl_Window& window, int& left, int& right, int& top, int& botto
 // the size hints alone already keep any of them from resizing a fixed window.
 void SetWindowFunctions(Fl_Window& window, bool sizable, bool minimizeBox, bool maximizeBox);
 
+// Shows the window for the first time with these functions already offered,
+// so that a window manager reading them only when it takes the window on
+// (openbox does) never adds the boxes the window must not have.
+void ShowWithFunctions(Fl_Window& window, bool sizable, bool minimizeBox, bool maximizeBox);
+
+// The X key code of the key event being handled, or 0 outside one.
+unsigned EventKeycode();
+// The key codes the server has down now.
+std::bitset<256> KeysDown();
+
 // Moves the X window itself, for when nobody honours FLTK's position.
 void MoveWindow(Fl_Window& window, int x, int y);
 
@@ -44,11 +55,11 @@ void Focus(Fl_Window& window);
 // picture can go to it as it is, with no conversion. Known from OpenDisplay.
 bool TakesPixelsAsTheyAre();
 
-// Sends rows [firstRow, firstRow + rows) of a picture of 0x00RRGGBB pixels
-// (stride = width) straight from its memory to the window being drawn, row
-// firstRow landing at (x, y + firstRow). Whole rows go, and the server clips
-// them to the window. Only where TakesPixelsAsTheyAre().
-void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows, int x,
-             int y);
+// Sends the first `columns` pixels of rows [firstRow, firstRow + rows) of a
+// picture of 0x00RRGGBB pixels (stride = width) straight from its memory to
+// the window being drawn, row firstRow landing at (x, y + firstRow). Only
+// where TakesPixelsAsTheyAre().
+void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows,
+             int columns, int x, int y);
 
 }  // namespace fltkui::x11

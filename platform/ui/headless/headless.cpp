@@ -1,6 +1,7 @@
 #include "platform/ui/headless/headless.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -30,7 +31,11 @@ struct State {
     long long timerOrder = 0;
     std::map<unsigned, Timer> timers;
     std::vector<std::string> log;
-    std::deque<int> answers;
+    bool enabled = true;
+    // The keys the user holds, and those the frame saw go down and not up.
+    std::bitset<256> held;
+    std::bitset<256> frameDown;
+    std::deque<std::pair<int, std::function<void()>>> answers;
     std::deque<std::function<void()>> script;
     std::deque<headless::Frame> frames;
     int presentCount = 0;
@@ -75,8 +80,11 @@ int AnswerBox(const std::string& what) {
         Fail(what + " opened with no answer queued");
         return kAnswerCancel;
     }
-    const int answer = S().answers.front();
+    auto [answer, whileOpen] = std::move(S().answers.front());
     S().answers.pop_front();
+    if (whileOpen) {
+        whileOpen();
+    }
     return answer;
 }
 
@@ -92,6 +100,8 @@ namespace uibackend {
 void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     State& s = S();
     s.handler = handler;
+    s.enabled = true;
+    s.frameDown.reset();
     s.visible = false;
     s.paintPending = false;
     s.timers.clear();
@@ -119,6 +129,20 @@ void DestroyFrame() {
     S().visible = false;
     S().paintPending = false;
     S().timers.clear();
+}
+
+void EnableFrame(bool enable) {
+    State& s = S();
+    s.enabled = enable;
+    if (!enable) {
+        return;
+    }
+    for (unsigned vk = 0; vk < s.frameDown.size(); ++vk) {
+        if (s.frameDown[vk] && !s.held[vk]) {
+            s.frameDown[vk] = false;
+            Send(uibackend::EventKind::KeyUp, vk);
+        }
+    }
 }
 
 void RequestPaint() {
@@ -204,8 +228,8 @@ std::vector<std::string> TakeLog() {
     return std::exchange(S().log, {});
 }
 
-void PushAnswer(int answer) {
-    S().answers.push_back(answer);
+void PushAnswer(int answer, std::function<void()> whileOpen) {
+    S().answers.emplace_back(answer, std::move(whileOpen));
 }
 
 void SetErrorHandler(std::function<void(const std::string&)> handler) {
@@ -213,6 +237,18 @@ void SetErrorHandler(std::function<void(const std::string&)> handler) {
 }
 
 void Deliver(uibackend::EventKind kind, unsigned value) {
+    State& s = S();
+    const bool key = kind == uibackend::EventKind::KeyDown || kind == uibackend::EventKind::KeyUp;
+    if (key && value < s.held.size()) {
+        const bool down = kind == uibackend::EventKind::KeyDown;
+        s.held[value] = down;
+        // A disabled frame's keys go to the box in front of it.
+        if (s.enabled) {
+            s.frameDown[value] = down;
+        }
+    }
+    // Everything else reaches the window, as on an X server with no window
+    // manager: the window layer itself must ignore what a disabled frame gets.
     Send(kind, value);
 }
 
@@ -276,6 +312,10 @@ bool FrameOpen() {
 
 bool FrameVisible() {
     return S().visible;
+}
+
+bool FrameEnabled() {
+    return S().enabled;
 }
 
 }  // namespace headless

@@ -26,13 +26,17 @@ const std::vector<std::string>& Log();
 std::vector<std::string> TakeLog();
 
 // The answer of the next message box or dialog: 1 (IDOK) or 2 (IDCANCEL).
-void PushAnswer(int answer);
+// whileOpen, if given, runs while the box is open, before it answers: the
+// user's actions behind the box.
+void PushAnswer(int answer, std::function<void()> whileOpen = {});
 // Called with a one-line message when a box opens with no answer queued or the
 // loop runs out of script; the box then answers 2, the loop returns -1. By
 // default the message is printed and the program aborts.
 void SetErrorHandler(std::function<void(const std::string&)> handler);
 
-// The user's actions, delivered at once to the open window.
+// The user's actions, delivered at once to the open window, even while it is
+// disabled. Keys are also remembered as held or not: enabling the frame again
+// releases those it saw go down that are no longer held.
 void Deliver(uibackend::EventKind kind, unsigned value = 0);
 inline void PressKey(unsigned vk) {
     Deliver(uibackend::EventKind::KeyDown, vk);
@@ -77,5 +81,7 @@ int PresentCount();
 
 bool FrameOpen();
 bool FrameVisible();
+// False while a box or dialog of the frame is open.
+bool FrameEnabled();
 
 }  // namespace headless

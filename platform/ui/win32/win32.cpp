@@ -3,6 +3,7 @@
 // MessageBoxA and dialogs from the resource templates.
 #include <windows.h>
 
+#include <bitset>
 #include <string>
 
 #include "platform/ui/backend.h"
@@ -17,6 +18,12 @@ HWND g_frame = nullptr;
 uibackend::EventHandler g_handler = nullptr;
 // The context of the paint in progress; PresentFrame draws into it.
 HDC g_paintDC = nullptr;
+// The keys the frame saw go down and not yet up.
+std::bitset<256> g_frameDown;
+// The keys held down when the open box or dialog appeared, until released.
+std::bitset<256> g_heldAtOpen;
+// Boxes and dialogs open now; the frame is disabled behind them.
+int g_modalDepth = 0;
 
 HINSTANCE Instance() {
     return GetModuleHandleA(nullptr);
@@ -26,6 +33,54 @@ void Send(uibackend::EventKind kind, unsigned value) {
     if (g_handler != nullptr) {
         g_handler({kind, value});
     }
+}
+
+bool KeyHeld(unsigned vk) {
+    return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0;
+}
+
+// A key-up that went to a box or another program never reached the frame.
+void ReleaseKeysNoLongerHeld() {
+    for (unsigned vk = 0; vk < g_frameDown.size(); ++vk) {
+        if (g_frameDown[vk] && !KeyHeld(vk)) {
+            g_frameDown[vk] = false;
+            Send(uibackend::EventKind::KeyUp, vk);
+        }
+    }
+}
+
+// Inside a box or dialog: the repeats of a key already held when it opened
+// (a player holding Enter to fire) must not press its OK button.
+LRESULT CALLBACK ModalKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0) {
+        const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
+        const unsigned vk = static_cast<unsigned>(msg.wParam) & 0xFF;
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && g_heldAtOpen[vk]) {
+            return TRUE;
+        }
+        if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
+            g_heldAtOpen[vk] = false;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Runs a box or dialog with the filter above in its message loop.
+template <class Run>
+int RunModal(Run run) {
+    g_heldAtOpen.reset();
+    for (unsigned vk = 1; vk < g_heldAtOpen.size(); ++vk) {
+        g_heldAtOpen[vk] = KeyHeld(vk);
+    }
+    const HHOOK hook =
+        SetWindowsHookExA(WH_MSGFILTER, ModalKeyFilter, nullptr, GetCurrentThreadId());
+    ++g_modalDepth;
+    const int result = run();
+    --g_modalDepth;
+    if (hook != nullptr) {
+        UnhookWindowsHookEx(hook);
+    }
+    return result;
 }
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -47,11 +102,20 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             Send(EventKind::Timer, static_cast<unsigned>(wParam));
             return 0;
         case WM_KEYDOWN:
+            g_frameDown[wParam & 0xFF] = true;
             Send(EventKind::KeyDown, static_cast<unsigned>(wParam));
             return 0;
         case WM_KEYUP:
+            g_frameDown[wParam & 0xFF] = false;
             Send(EventKind::KeyUp, static_cast<unsigned>(wParam));
             return 0;
+        case WM_ACTIVATE:
+            // Behind a closing box the key-ups would be dropped: EnableFrame
+            // releases them once the frame takes input again.
+            if (LOWORD(wParam) != WA_INACTIVE && g_modalDepth == 0) {
+                ReleaseKeysNoLongerHeld();
+            }
+            return DefWindowProcA(hwnd, message, wParam, lParam);
         case WM_SYSKEYDOWN:
         case WM_SYSKEYUP:
             Send(message == WM_SYSKEYDOWN ? EventKind::SysKeyDown : EventKind::SysKeyUp,
@@ -104,6 +168,7 @@ void CloseFrame() {
     const HWND frame = g_frame;
     g_frame = nullptr;
     g_handler = nullptr;
+    g_frameDown.reset();
     DestroyWindow(frame);  // its timers go with it
 }
 
@@ -165,9 +230,10 @@ void OpenFrame(const FrameSpec& frameSpec, EventHandler handler) {
         frameSpec.menuId != 0 ? LoadMenuA(Instance(), MAKEINTRESOURCEA(frameSpec.menuId)) : nullptr;
     g_handler = handler;
     // The messages of creation itself take the default handling.
-    const HWND frame = CreateWindowExA(WS_EX_CLIENTEDGE, FrameClass(frameSpec.cursorId, frameSpec.iconId),
-                                       frameSpec.caption, style, frameSpec.x, frameSpec.y, frameSpec.width, frameSpec.height,
-                                       nullptr, menu, Instance(), nullptr);
+    const HWND frame =
+        CreateWindowExA(WS_EX_CLIENTEDGE, FrameClass(frameSpec.cursorId, frameSpec.iconId),
+                        frameSpec.caption, style, frameSpec.x, frameSpec.y, frameSpec.width,
+                        frameSpec.height, nullptr, menu, Instance(), nullptr);
     g_frame = frame;
 }
 
@@ -179,6 +245,13 @@ void ShowFrame(bool show) {
 
 void DestroyFrame() {
     CloseFrame();
+}
+
+void EnableFrame(bool enable) {
+    // MessageBoxA and DialogBoxParamA disable their owner themselves.
+    if (g_frame != nullptr && enable) {
+        ReleaseKeysNoLongerHeld();
+    }
 }
 
 void RequestPaint() {
@@ -221,7 +294,7 @@ bool StopTimer(unsigned id) {
 }
 
 int RunMessageBox(const char* text, const char* caption, unsigned type) {
-    const int answer = MessageBoxA(g_frame, text, caption, type);
+    const int answer = RunModal([&] { return MessageBoxA(g_frame, text, caption, type); });
     // A box with OK alone answers OK however it is closed, Escape included;
     // not every implementation of the call says so itself.
     if ((type & MB_TYPEMASK) == MB_OK) {
@@ -231,9 +304,10 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
 }
 
 int RunDialog(int templateId) {
-    const INT_PTR result =
-        DialogBoxParamA(Instance(), MAKEINTRESOURCEA(templateId), g_frame, DialogProc, 0);
-    return static_cast<int>(result);
+    return RunModal([&] {
+        return static_cast<int>(
+            DialogBoxParamA(Instance(), MAKEINTRESOURCEA(templateId), g_frame, DialogProc, 0));
+    });
 }
 
 int RunLoop() {

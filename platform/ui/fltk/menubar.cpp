@@ -1,0 +1,184 @@
+#include "platform/ui/fltk/menubar.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <cctype>
+
+namespace fltkui {
+
+namespace {
+
+// FLTK opens a menu from the keyboard with no item highlighted; Windows
+// highlights the first, so that Enter chooses it. A Down key given to the open
+// menu does that. It runs from the menu's own loop, once the menu is up.
+void HighlightFirstItem(void*) {
+    Fl_Window* menu = Fl::grab();
+    if (menu == nullptr) {
+        return;
+    }
+    const int key = Fl::e_keysym;
+    const int state = Fl::e_state;
+    Fl::e_keysym = FL_Down;
+    Fl::e_state = 0;
+    Fl::handle(FL_KEYBOARD, menu);
+    Fl::e_keysym = key;
+    Fl::e_state = state;
+}
+
+bool IsAlt(int key) {
+    return key == FL_Alt_L || key == FL_Alt_R;
+}
+
+}  // namespace
+
+MenuBar::MenuBar(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
+
+int MenuBar::handle(int event) {
+    switch (event) {
+        case FL_PUSH:
+            LeaveKeyboardMode();
+            break;
+        case FL_SHORTCUT:
+            if (const Fl_Menu_Item* title =
+                    menu() != nullptr ? menu()->find_shortcut(nullptr, true) : nullptr;
+                title != nullptr && title->submenu() != 0) {
+                Open(title);
+                return 1;
+            }
+            break;
+        default:
+            break;
+    }
+    return Fl_Menu_Bar::handle(event);
+}
+
+void MenuBar::draw() {
+    Fl_Menu_Bar::draw();
+    if (m_nHighlighted < 0) {
+        return;
+    }
+    // The titles lie where Fl_Menu_Bar::draw puts them.
+    int x = this->x() + 6;
+    for (int i = 0; i < TitleCount(); ++i) {
+        const Fl_Menu_Item* title = Title(i);
+        const int w = title->measure(nullptr, this) + 16;
+        if (i == m_nHighlighted) {
+            fl_draw_box(FL_THIN_UP_BOX, x, y() + 1, w, h() - 2, color());
+            title->draw(x, y(), w, h(), this);
+            return;
+        }
+        x += w;
+    }
+}
+
+bool MenuBar::OnKey(bool down) {
+    const int key = Fl::event_key();
+    if (!down) {
+        if (IsAlt(key) && m_bAltAlone) {
+            m_bAltAlone = false;
+            if (m_nHighlighted >= 0) {
+                LeaveKeyboardMode();
+            } else {
+                Highlight(NextTitle(-1, 1));
+            }
+        }
+        // Key-ups always go on: a game key let go in the menu is let go.
+        return false;
+    }
+    if (IsAlt(key)) {
+        m_bAltAlone = true;
+        return false;
+    }
+    m_bAltAlone = false;
+    if (key == FL_F + 10 && (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT)) == 0) {
+        if (m_nHighlighted >= 0) {
+            LeaveKeyboardMode();
+        } else {
+            Highlight(NextTitle(-1, 1));
+        }
+        return true;
+    }
+    if (m_nHighlighted < 0) {
+        return false;
+    }
+    switch (key) {
+        case FL_Left:
+            Highlight(NextTitle(m_nHighlighted, -1));
+            break;
+        case FL_Right:
+            Highlight(NextTitle(m_nHighlighted, 1));
+            break;
+        case FL_Down:
+        case FL_Up:
+        case FL_Enter:
+        case FL_KP_Enter:
+            Open(Title(m_nHighlighted));
+            break;
+        case FL_Escape:
+            LeaveKeyboardMode();
+            break;
+        default:
+            // A title's letter opens it, as Alt and the letter would.
+            for (int i = 0; i < TitleCount(); ++i) {
+                const Fl_Menu_Item* title = Title(i);
+                if (title->active() && key < 0x80 &&
+                    Fl_Widget::label_shortcut(title->label()) ==
+                        static_cast<unsigned>(std::tolower(key))) {
+                    Open(title);
+                    break;
+                }
+            }
+            break;
+    }
+    // Every other key does nothing while the menu bar has the keyboard.
+    return true;
+}
+
+void MenuBar::LeaveKeyboardMode() {
+    Highlight(-1);
+}
+
+void MenuBar::Open(const Fl_Menu_Item* title) {
+    LeaveKeyboardMode();
+    if (title == nullptr || !title->active()) {
+        return;
+    }
+    Fl::add_timeout(0.0, HighlightFirstItem);
+    const Fl_Menu_Item* chosen = menu()->pulldown(x(), y(), w(), h(), title, this, nullptr, 1);
+    Fl::remove_timeout(HighlightFirstItem);
+    picked(chosen);
+}
+
+void MenuBar::Highlight(int index) {
+    if (index != m_nHighlighted) {
+        m_nHighlighted = index;
+        redraw();
+    }
+}
+
+int MenuBar::NextTitle(int from, int step) const {
+    const int count = TitleCount();
+    for (int n = 1; n <= count; ++n) {
+        const int i = ((from + step * n) % count + count) % count;
+        if (Title(i)->active()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+const Fl_Menu_Item* MenuBar::Title(int index) const {
+    return menu()->next(index);
+}
+
+int MenuBar::TitleCount() const {
+    int count = 0;
+    for (const Fl_Menu_Item* title = menu(); title != nullptr && title->text != nullptr;
+         title = title->next()) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace fltkui

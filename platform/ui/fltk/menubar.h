@@ -1,0 +1,39 @@
+#pragma once
+
+#include <FL/Fl_Menu_Bar.H>
+
+namespace fltkui {
+
+// The frame's menu bar, with the keyboard of a Windows menu bar: F10, or Alt
+// pressed and released alone, highlights the first title; Left and Right move
+// along the titles that can be opened; Down, Up or Enter opens the highlighted
+// one, and Alt with a title's letter opens that one, each with its first item
+// highlighted so that Enter chooses it; Escape leaves.
+class MenuBar : public Fl_Menu_Bar {
+public:
+    MenuBar(int x, int y, int w, int h);
+
+    int handle(int event) override;
+    void draw() override;
+
+    // Sees every key of the frame first. True when the menu bar took it: then
+    // it goes nowhere else.
+    bool OnKey(bool down);
+    void LeaveKeyboardMode();
+
+private:
+    void Open(const Fl_Menu_Item* title);
+    void Highlight(int index);
+    // The index of the next title from `from` in direction step that can be
+    // opened, wrapping round; -1 if there is none.
+    int NextTitle(int from, int step) const;
+    const Fl_Menu_Item* Title(int index) const;
+    int TitleCount() const;
+
+    // The title highlighted in keyboard mode, or -1 outside it.
+    int m_nHighlighted = -1;
+    // Alt is down and no other key was pressed with it.
+    bool m_bAltAlone = false;
+};
+
+}  // namespace fltkui
