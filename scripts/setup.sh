@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libstb-dev libfltk1.3-dev libsdl2-dev
     xvfb xauth xdotool imagemagick x11-utils desktop-file-utils
+    time
 )
 
 missing=()

@@ -44,9 +44,23 @@ private:
     bool m_bArtLoaded = false;
 };
 
+// The longest script line, its line end and a byte-order mark aside.
+constexpr std::size_t kMaxLineBytes = 4096;
+
 // Runs a whole script. Returns the exit status: 0 at a clean end, 2 at the
-// first bad line, which is reported on err as "kestrove-sim: line L: ...".
+// first bad line, which is reported on err as "kestrove-sim: line L: ...", or
+// at the first failed read of in or write to out. What came before is done
+// and its output written.
 int RunScript(std::istream& in, CSimDriver& driver, std::ostream& out, std::ostream& err);
+
+// A word from a script as an error line quotes it: in single quotes, a
+// backslash doubled, bytes outside printable ASCII as \xHH, and anything past
+// kQuotedLength characters of that cut off as "...".
+constexpr std::size_t kQuotedLength = 40;
+std::string Quoted(std::string_view word);
+
+// A file name quoted as Quoted does, but whole.
+std::string QuotedName(std::string_view name);
 
 // Writes the whole game as one JSON line.
 void WriteStateJson(std::ostream& out, const GameState& game, std::uint64_t ticks, bool timer);

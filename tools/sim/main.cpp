@@ -1,12 +1,17 @@
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "tools/sim/driver.h"
+#include "tools/sim/sim_io.h"
 
 namespace {
 
@@ -39,6 +44,10 @@ bool ParseSeed(std::string_view text, unsigned& seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    GuardStandardDescriptors();
+    CFdWriteBuf outBuf(STDOUT_FILENO);
+    std::ostream out(&outBuf);
+
     bool seeded = false;
     unsigned seed = 0;
     std::string scriptPath;
@@ -47,7 +56,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            out << kUsage;
+            if (!out.flush()) {
+                return Fail("cannot write the output: " + IoFailure(out));
+            }
             return 0;
         }
         if (arg == "--seed") {
@@ -55,12 +67,12 @@ int main(int argc, char** argv) {
                 return Fail("--seed needs a value");
             }
             if (!ParseSeed(argv[++i], seed)) {
-                return Fail(std::string("bad --seed value '") + argv[i] +
-                            "': expected a whole number from 0 to 4294967295");
+                return Fail("bad --seed value " + Quoted(argv[i]) +
+                            ": expected a whole number from 0 to 4294967295");
             }
             seeded = true;
         } else if (arg.size() > 1 && arg.front() == '-') {
-            return Fail("unknown option '" + std::string(arg) + "' (see --help)");
+            return Fail("unknown option " + Quoted(arg) + " (see --help)");
         } else if (haveScript) {
             return Fail("only one SCRIPT may be given (see --help)");
         } else {
@@ -71,20 +83,25 @@ int main(int argc, char** argv) {
 
     std::srand(seeded ? seed : static_cast<unsigned>(std::time(nullptr)));
 
-    std::ifstream file;
-    std::istream* in = &std::cin;
+    int fd = STDIN_FILENO;
     if (haveScript && scriptPath != "-") {
         std::error_code ec;
         if (std::filesystem::is_directory(scriptPath, ec)) {
-            return Fail("cannot read '" + scriptPath + "': it is a directory");
+            return Fail("cannot read " + QuotedName(scriptPath) + ": it is a directory");
         }
-        file.open(scriptPath);
-        if (!file) {
-            return Fail("cannot read '" + scriptPath + "'");
+        fd = ::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return Fail("cannot read " + QuotedName(scriptPath));
         }
-        in = &file;
     }
+    CFdReadBuf inBuf(fd);
+    std::istream in(&inBuf);
 
-    CSimDriver driver(std::cout);
-    return RunScript(*in, driver, std::cout, std::cerr);
+    CSimDriver driver(out);
+    const int status = RunScript(in, driver, out, std::cerr);
+    // Some file systems report a failed write only when it is closed.
+    if (status == 0 && ::close(STDOUT_FILENO) != 0) {
+        return Fail("cannot write the output: " + std::string(std::strerror(errno)));
+    }
+    return status;
 }
