@@ -57,6 +57,15 @@ if [ "$a" != "$b" ] || [ "$a" != "$c" ]; then
     failures=$((failures + 1))
 fi
 
+# The seed command gives the game of --seed with the same number.
+checks=$((checks + 1))
+a=$("$sim" --seed 5 "$work/game.txt")
+b=$(printf 'seed 5\n' | cat - "$work/game.txt" | "$sim" --seed 1)
+if [ "$a" != "$b" ] || [ "$a" = "$("$sim" --seed 1 "$work/game.txt")" ]; then
+    echo "FAIL seed-command: outputs differ"
+    failures=$((failures + 1))
+fi
+
 # A bad line ends the run with status 2 after printing what came before it.
 checks=$((checks + 1))
 printf 'new\ndump\nwarp 9\ndump\n' | "$sim" --seed 1 >"$work/out" 2>"$work/err"
@@ -107,6 +116,10 @@ script too-big "${game}paint $work/pictures/scene.png\ndump\n"
 script long-line "${game}#%05000d\ndump\n" 0
 script escapes "${game}\033[2Jwipe\\out\ndump\n"
 script many "${game}dump\ndump\n"
+script seed-missing "${game}seed\ndump\n"
+script seed-extra "${game}seed 5 5\ndump\n"
+script seed-word "${game}seed five\ndump\n"
+script seed-large "${game}seed 4294967296\ndump\n"
 
 # Without the sanitizers a memory limit stops a driver that keeps a line with
 # no end; they reserve terabytes of address space, so then the input is cut
@@ -144,6 +157,14 @@ fails line-without-end 2 'kestrove-sim: line 1: line longer than 4096 bytes' \
     "$work/empty.txt" "$endless"
 fails escaped-word 2 "kestrove-sim: line 4: unknown command '\\x1b[2Jwipe\\\\out'" \
     "$work/game.txt" '"$sim" --seed 1 "$work/escapes.txt"'
+fails seed-missing 2 "kestrove-sim: line 4: 'seed' needs a number from 0 to 4294967295" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-missing.txt"'
+fails seed-extra 2 "kestrove-sim: line 4: unexpected '5' after the seed" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-extra.txt"'
+fails seed-not-decimal 2 "kestrove-sim: line 4: 'five' is not a decimal number" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-word.txt"'
+fails seed-too-large 2 "kestrove-sim: line 4: seed 4294967296 is outside 0 to 4294967295" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-large.txt"'
 
 # A failed paint leaves the picture that was there, and no temporary beside it.
 checks=$((checks + 1))

@@ -180,6 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"new please\n", "kestrove-sim: line 1: unexpected 'please' after 'new'", 0},
         BadLine{"# a comment\n\n   \t\n  dump  \nDUMP\n",
                 "kestrove-sim: line 5: unknown command 'DUMP'", 1},
+        BadLine{"dump\nseed\n", "kestrove-sim: line 2: 'seed' needs a number from 0 to 4294967295",
+                1},
+        BadLine{"seed 5 6\n", "kestrove-sim: line 1: unexpected '6' after the seed", 0},
+        BadLine{"seed -5\n", "kestrove-sim: line 1: '-5' is not a decimal number", 0},
+        BadLine{"seed 5.0\n", "kestrove-sim: line 1: '5.0' is not a decimal number", 0},
+        BadLine{"seed 4294967296\n",
+                "kestrove-sim: line 1: seed 4294967296 is outside 0 to 4294967295", 0},
+        BadLine{"seed 18446744073709551616\n",
+                "kestrove-sim: line 1: number '18446744073709551616' is too large", 0},
         // What a script says is shown, never acted on by the terminal.
         BadLine{"dump\n\x1b]0;title\x07 1\n",
                 "kestrove-sim: line 2: unknown command '\\x1b]0;title\\x07'", 1},
@@ -202,6 +211,20 @@ TEST(Driver, BlanksCommentsAndWindowsLineEndsAreAccepted) {
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(NumberField(run.lines[0], "ticks"), 2);
+}
+
+// The seed command stands in for --seed: the same draws of rand() follow.
+TEST(Driver, SeedCommandPlaysTheGameOfTheSameSeed) {
+    for (unsigned seed : {0u, 5u, 4294967295u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string game = "new\ntick 40\ndump\n";
+        const SimRun seeded = RunText(game, seed);
+        ASSERT_EQ(seeded.lines.size(), 1u);
+        const SimRun command = RunText("seed " + std::to_string(seed) + "\n" + game, seed + 7);
+        EXPECT_EQ(command.status, 0);
+        EXPECT_TRUE(command.lines == seeded.lines);
+        EXPECT_FALSE(RunText(game, seed + 7).lines == seeded.lines);
+    }
 }
 
 TEST(Driver, AByteOrderMarkBeforeTheFirstLineIsSkipped) {

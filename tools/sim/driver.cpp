@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 
@@ -65,6 +66,18 @@ void AppendEscaped(std::string& text, unsigned char byte) {
 
 }  // namespace
 
+std::string ParseSeed(std::string_view word, unsigned& seed) {
+    std::uint64_t value = 0;
+    if (std::string error = ParseNumber(word, value); !error.empty()) {
+        return error;
+    }
+    if (value > kMaxSeed) {
+        return "seed " + std::string(word) + " is outside 0 to " + std::to_string(kMaxSeed);
+    }
+    seed = static_cast<unsigned>(value);
+    return {};
+}
+
 std::string Quoted(std::string_view word) {
     std::string text = "'";
     std::size_t shown = 0;
@@ -114,6 +127,9 @@ std::string CSimDriver::RunLine(std::string_view line) {
     }
     if (command == "tick") {
         return OnTick(args);
+    }
+    if (command == "seed") {
+        return OnSeed(args);
     }
     if (command == "dump") {
         return OnDump(args);
@@ -188,6 +204,21 @@ std::string CSimDriver::OnTick(const Words& args) {
         m_game.CheckWinner();
         ++m_nTicks;
     }
+    return {};
+}
+
+std::string CSimDriver::OnSeed(const Words& args) {
+    if (args.empty()) {
+        return "'seed' needs a number from 0 to " + std::to_string(kMaxSeed);
+    }
+    if (args.size() > 1) {
+        return "unexpected " + Quoted(args[1]) + " after the seed";
+    }
+    unsigned seed = 0;
+    if (std::string error = ParseSeed(args[0], seed); !error.empty()) {
+        return error;
+    }
+    std::srand(seed);
     return {};
 }
 

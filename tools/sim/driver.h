@@ -32,6 +32,7 @@ private:
     std::string OnReset(const Words& args);
     std::string OnKey(const Words& args, bool down);
     std::string OnTick(const Words& args);
+    std::string OnSeed(const Words& args);
     std::string OnDump(const Words& args);
     std::string OnPaint(const Words& args);
 
@@ -43,6 +44,11 @@ private:
     CSceneArt m_art;
     bool m_bArtLoaded = false;
 };
+
+// Reads a seed for srand, as the script's seed and --seed take it: decimal,
+// 0 to kMaxSeed. Returns what is wrong with it, or an empty string.
+constexpr std::uint64_t kMaxSeed = 4294967295;
+std::string ParseSeed(std::string_view word, unsigned& seed);
 
 // The longest script line, its line end and a byte-order mark aside.
 constexpr std::size_t kMaxLineBytes = 4096;

@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: kestrove-sim [--seed N] [SCRIPT]\n"
     "Plays Kestrove's rules without a window from a script of commands\n"
-    "(new, reset, down VK, up VK, tick [N], dump, paint FILE) and prints\n"
-    "one JSON object per line. SCRIPT absent or '-' reads standard input.\n"
+    "(new, reset, down VK, up VK, tick [N], seed N, dump, paint FILE) and\n"
+    "prints one JSON object per line. SCRIPT absent or '-' reads standard input.\n"
     "  --seed N   seed the random generator with N (0 to 4294967295)\n"
     "             instead of the current time\n"
     "  --help     print this help\n";
@@ -27,18 +27,6 @@ constexpr const char* kUsage =
 int Fail(const std::string& what) {
     std::cerr << "kestrove-sim: " << what << '\n';
     return 2;
-}
-
-bool ParseSeed(std::string_view text, unsigned& seed) {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos) {
-        return false;
-    }
-    const unsigned long long value = std::stoull(std::string(text));
-    if (value > 4294967295ULL) {
-        return false;
-    }
-    seed = static_cast<unsigned>(value);
-    return true;
 }
 
 }  // namespace
@@ -66,7 +54,7 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) {
                 return Fail("--seed needs a value");
             }
-            if (!ParseSeed(argv[++i], seed)) {
+            if (!ParseSeed(argv[++i], seed).empty()) {
                 return Fail("bad --seed value " + Quoted(argv[i]) +
                             ": expected a whole number from 0 to 4294967295");
             }
