@@ -144,12 +144,7 @@ std::string CSimDriver::OnNew(const Words& args) {
     if (std::string error = ExpectNoArguments("new", args); !error.empty()) {
         return error;
     }
-    m_game.SetupGame();
-    m_bTimer = true;
-    m_game.m_bRunning = 1;
-    // Without this a game started after an earlier winner could never resume
-    // from a pause or a dialog.
-    m_game.g_bGameOver = 0;
+    m_game.NewGame();
     return {};
 }
 
@@ -247,6 +242,10 @@ std::string CSimDriver::OnPaint(const Words& args) {
         return "cannot write " + QuotedName(path) + ": " + reason;
     }
     return {};
+}
+
+void CSimDriver::StartGameTimer() {
+    m_bTimer = true;
 }
 
 void CSimDriver::KillGameTimer() {

@@ -25,6 +25,7 @@ public:
 private:
     using Words = std::vector<std::string_view>;
 
+    void StartGameTimer() override;
     void KillGameTimer() override;
     void ShowWinner(const char* text) override;
 
