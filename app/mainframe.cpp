@@ -75,12 +75,7 @@ void CMainFrame::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) { m_ga
 void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) { m_game.KeyUp(nChar); }
 
 void CMainFrame::OnNew() {
-    m_game.SetupGame();
-    SetTimer(kGameTimer, kTickMs, nullptr);
-    m_game.m_bRunning = 1;
-    // A game started after an earlier winner must be able to resume from a
-    // pause or a dialog.
-    m_game.g_bGameOver = 0;
+    m_game.NewGame();
 }
 
 void CMainFrame::OnReset() {
@@ -128,6 +123,10 @@ void CMainFrame::RestartTimerIfGameGoesOn() {
     if (m_game.g_bGameOver == 0 && m_game.m_bRunning == 1) {
         SetTimer(kGameTimer, kTickMs, nullptr);
     }
+}
+
+void CMainFrame::StartGameTimer() {
+    SetTimer(kGameTimer, kTickMs, nullptr);
 }
 
 void CMainFrame::KillGameTimer() { KillTimer(kGameTimer); }

@@ -38,6 +38,7 @@ protected:
     void OnAbout();
 
 private:
+    void StartGameTimer() override;
     void KillGameTimer() override;
     void ShowWinner(const char* text) override;
 

@@ -6,10 +6,11 @@
 
 #include "game/records.h"
 
-// The two things the rules need from a window: stopping the tick timer and a
-// modal box naming the winner. The main frame, the driver and tests provide them.
+// What the rules need from a window: starting and stopping the tick timer and
+// a modal box naming the winner. The main frame, the driver and tests provide them.
 class CGameWindow {
 public:
+    virtual void StartGameTimer() = 0;
     virtual void KillGameTimer() = 0;
     // Returns when the player has closed the box.
     virtual void ShowWinner(const char* text) = 0;
@@ -28,6 +29,10 @@ constexpr int kKeyCount = 256;
 class GameState {
 public:
     static constexpr std::int32_t g_nRocks = 9;
+
+    // File > New: SetupGame, then the window starts the tick timer, then the
+    // game runs.
+    void NewGame();
 
     // One tick's rules, in the order the tick runs them. The window is
     // invalidated between UpdateScoreboard and CheckWinner.

@@ -22,6 +22,17 @@ void DrawRock(RockInfo& rock) {
 
 }  // namespace
 
+void GameState::NewGame() {
+    SetupGame();
+    if (m_pWindow != nullptr) {
+        m_pWindow->StartGameTimer();
+    }
+    m_bRunning = 1;
+    // A game started after an earlier winner must be able to resume from a
+    // pause or a dialog.
+    g_bGameOver = 0;
+}
+
 void GameState::SetupGame() {
     g_keyDown.fill(0);
     m_halfHit.fill(0);

@@ -17,6 +17,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libstb-dev libfltk1.3-dev libsdl2-dev
     xvfb xauth xdotool imagemagick x11-utils desktop-file-utils openbox
+    time
 )
 ((art)) && packages+=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
 

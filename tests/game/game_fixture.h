@@ -11,6 +11,7 @@
 // Records what the rules ask of the window.
 class FakeWindow : public CGameWindow {
 public:
+    void StartGameTimer() override { calls.push_back("SetTimer"); }
     void KillGameTimer() override { calls.push_back("KillTimer"); }
     void ShowWinner(const char* text) override { calls.push_back(std::string("Box ") + text); }
 

@@ -216,6 +216,7 @@ TEST_F(HitTest, GameOverIsSetAfterTheBoxCloses) {
     struct Window : CGameWindow {
         GameState* game = nullptr;
         std::int32_t seenDuringBox = -1;
+        void StartGameTimer() override {}
         void KillGameTimer() override {}
         void ShowWinner(const char*) override { seenDuringBox = game->g_bGameOver; }
     } probe;

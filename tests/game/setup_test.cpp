@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "tests/game/game_fixture.h"
 
@@ -121,6 +123,33 @@ TEST_F(GameTest, SetupReleasesEveryKey) {
     }
     game.AdvanceTick();
     EXPECT_EQ(game.m_ants[0].pt.x, 520);  // the held key counts as released
+}
+
+// File > New: the window starts the timer on a game already set up but not yet
+// running; then the game runs, and an earlier winner's flag is gone.
+TEST(NewGame, SetsUpThenStartsTheTimerThenRuns) {
+    struct Window : CGameWindow {
+        const GameState* game = nullptr;
+        std::vector<std::string> calls;
+        void StartGameTimer() override {
+            calls.push_back("SetTimer with " + std::to_string(game->m_ants.size()) +
+                            " ants, running " + std::to_string(game->m_bRunning));
+        }
+        void KillGameTimer() override { calls.push_back("KillTimer"); }
+        void ShowWinner(const char*) override { calls.push_back("Box"); }
+    } window;
+    GameState game;
+    window.game = &game;
+    game.SetWindow(&window);
+    game.g_bGameOver = 1;
+    game.g_keyDown[38] = 1;
+
+    game.NewGame();
+
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"SetTimer with 2 ants, running 0"}));
+    EXPECT_EQ(game.m_bRunning, 1);
+    EXPECT_EQ(game.g_bGameOver, 0);
+    EXPECT_EQ(game.g_keyDown[38], 0);
 }
 
 TEST(Keys, CodesOutsideTheTableAreIgnored) {

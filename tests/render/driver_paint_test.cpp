@@ -47,14 +47,16 @@ TEST(DriverPaint, ReportsAFileThatCannotBeWrittenAndStopsTheScript) {
     std::ostringstream out;
     CSimDriver driver(out);
     EXPECT_EQ(driver.RunLine("paint /nonexistent-dir/scene.png"),
-              "cannot write '/nonexistent-dir/scene.png'");
+              "cannot write '/nonexistent-dir/scene.png': No such file or directory");
     EXPECT_NE(driver.RunLine("paint"), "");
     EXPECT_NE(driver.RunLine("paint a.png b.png"), "");
 
     std::istringstream script("new\npaint /nonexistent-dir/scene.png\ndump\n");
     std::ostringstream err;
     EXPECT_EQ(RunScript(script, driver, out, err), 2);
-    EXPECT_EQ(err.str(), "kestrove-sim: line 2: cannot write '/nonexistent-dir/scene.png'\n");
+    EXPECT_EQ(err.str(),
+              "kestrove-sim: line 2: cannot write '/nonexistent-dir/scene.png': No such file "
+              "or directory\n");
     EXPECT_EQ(out.str(), "");  // the dump after the bad line never ran
 }
 

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# The driver's command line: options, seeds, script files and their errors.
+# The driver's command line: options, seeds, script files and their errors,
+# and failing reads and writes.
 set -u
 sim="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+checks=0
 failures=0
+
+# show out|err: the start of what the last run printed there, for a failure.
+show() {
+    [ -s "$work/$1" ] && printf '%s\n' "$(head -c 300 "$work/$1")" | sed "s/^/  $1: /"
+}
 
 # matches FILE PATTERN: the file holds a line matching PATTERN, or is empty for ''.
 matches() {
@@ -15,12 +22,13 @@ matches() {
 expect() {
     local name="$1" status="$2" out="$3" err="$4"
     shift 5
+    checks=$((checks + 1))
     "$sim" "$@" >"$work/out" 2>"$work/err" </dev/null
     local got=$?
     if [ "$got" != "$status" ] || ! matches "$work/out" "$out" || ! matches "$work/err" "$err"; then
         echo "FAIL $name: status $got"
-        head -c 300 "$work/out" | sed 's/^/  out: /'
-        head -c 300 "$work/err" | sed 's/^/  err: /'
+        show out
+        show err
         failures=$((failures + 1))
     fi
 }
@@ -40,6 +48,7 @@ expect folder-script 2 '' "^kestrove-sim: cannot read '$work/folder'" -- "$work/
 expect two-scripts 2 '' '^kestrove-sim: only one SCRIPT' -- "$work/game.txt" "$work/game.txt"
 
 # The same seed gives the same game; standard input works as '-' and as no SCRIPT.
+checks=$((checks + 1))
 a=$("$sim" --seed 42 "$work/game.txt")
 b=$("$sim" --seed 42 - <"$work/game.txt")
 c=$("$sim" --seed 42 <"$work/game.txt")
@@ -48,7 +57,17 @@ if [ "$a" != "$b" ] || [ "$a" != "$c" ]; then
     failures=$((failures + 1))
 fi
 
+# The seed command gives the game of --seed with the same number.
+checks=$((checks + 1))
+a=$("$sim" --seed 5 "$work/game.txt")
+b=$(printf 'seed 5\n' | cat - "$work/game.txt" | "$sim" --seed 1)
+if [ "$a" != "$b" ] || [ "$a" = "$("$sim" --seed 1 "$work/game.txt")" ]; then
+    echo "FAIL seed-command: outputs differ"
+    failures=$((failures + 1))
+fi
+
 # A bad line ends the run with status 2 after printing what came before it.
+checks=$((checks + 1))
 printf 'new\ndump\nwarp 9\ndump\n' | "$sim" --seed 1 >"$work/out" 2>"$work/err"
 status=$?
 if [ $status != 2 ] || [ "$(wc -l <"$work/out")" != 1 ] ||
@@ -57,5 +76,124 @@ if [ $status != 2 ] || [ "$(wc -l <"$work/out")" != 1 ] ||
     failures=$((failures + 1))
 fi
 
-echo "$((13 - failures)) passed, $failures failed"
+# fails NAME STATUS ERROR BEFORE COMMAND
+# COMMAND, a shell command line run with standard input from /dev/null, exits
+# with STATUS and prints the one line ERROR on standard error; its standard
+# output is exactly what the script BEFORE prints: all that came before the
+# failure and nothing after it.
+fails() {
+    local name="$1" status="$2" error="$3" before="$4" command="$5"
+    checks=$((checks + 1))
+    "$sim" --seed 1 "$before" >"$work/before" 2>&1 </dev/null
+    (eval "$command") >"$work/out" 2>"$work/err" </dev/null
+    local got=$?
+    if [ "$got" != "$status" ] || [ "$(cat "$work/err")" != "$error" ] ||
+        [ "$(wc -l <"$work/err")" != 1 ] || ! cmp -s "$work/out" "$work/before"; then
+        echo "FAIL $name: status $got"
+        show out
+        show err
+        failures=$((failures + 1))
+    fi
+}
+
+# script NAME FORMAT [ARGS...]: the script file $work/NAME.txt, printf's output.
+script() {
+    local name="$1"
+    shift
+    printf "$@" >"$work/$name.txt"
+}
+
+game='new\ntick 2\ndump\n'
+script game "$game"
+script empty ''
+script device "${game}paint /dev/full\ndump\n"
+script nowhere "${game}paint $work/none/scene.png\ndump\n"
+script at-folder "${game}paint $work/folder\ndump\n"
+mkdir "$work/pictures"
+printf 'the previous picture' >"$work/previous.png"
+cp "$work/previous.png" "$work/pictures/scene.png"
+script too-big "${game}paint $work/pictures/scene.png\ndump\n"
+script long-line "${game}#%05000d\ndump\n" 0
+script escapes "${game}\033[2Jwipe\\out\ndump\n"
+script many "${game}dump\ndump\n"
+script seed-missing "${game}seed\ndump\n"
+script seed-extra "${game}seed 5 5\ndump\n"
+script seed-word "${game}seed five\ndump\n"
+script seed-large "${game}seed 4294967296\ndump\n"
+
+# Without the sanitizers a memory limit stops a driver that keeps a line with
+# no end; they reserve terabytes of address space, so then the input is cut
+# to 256 MiB and the peak resident size is measured instead.
+if { (ulimit -v 200000 && exec "$sim" --help) >/dev/null 2>&1; } 2>/dev/null; then
+    endless='ulimit -v 200000; "$sim" /dev/zero'
+else
+    endless='head -c 256M /dev/zero | /usr/bin/time -f %M -o "$work/peak" "$sim"'
+fi
+
+fails paint-device 2 "kestrove-sim: line 4: cannot write '/dev/full': No space left on device" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/device.txt"'
+fails paint-no-folder 2 \
+    "kestrove-sim: line 4: cannot write '$work/none/scene.png': No such file or directory" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/nowhere.txt"'
+fails paint-folder 2 "kestrove-sim: line 4: cannot write '$work/folder': Is a directory" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/at-folder.txt"'
+# The file system fills up partway through the picture (RLIMIT_FSIZE, in KiB).
+fails paint-file-too-large 2 \
+    "kestrove-sim: line 4: cannot write '$work/pictures/scene.png': File too large" \
+    "$work/game.txt" 'ulimit -f 64; trap "" XFSZ; "$sim" --seed 1 "$work/too-big.txt"'
+fails output-full 2 'kestrove-sim: cannot write the output: No space left on device' \
+    "$work/empty.txt" '"$sim" --seed 1 "$work/many.txt" >/dev/full'
+fails output-closed 2 'kestrove-sim: cannot write the output: Bad file descriptor' \
+    "$work/empty.txt" '"$sim" --seed 1 "$work/many.txt" >&-'
+fails help-output-full 2 'kestrove-sim: cannot write the output: No space left on device' \
+    "$work/empty.txt" '"$sim" --help >/dev/full'
+fails input-folder 2 'kestrove-sim: cannot read the script: Is a directory' \
+    "$work/empty.txt" '"$sim" --seed 1 - </'
+fails script-read-error 2 'kestrove-sim: cannot read the script: Input/output error' \
+    "$work/empty.txt" '"$sim" --seed 1 /proc/self/mem'
+fails long-line 2 'kestrove-sim: line 4: line longer than 4096 bytes' \
+    "$work/game.txt" '"$sim" --seed 1 "$work/long-line.txt"'
+fails line-without-end 2 'kestrove-sim: line 1: line longer than 4096 bytes' \
+    "$work/empty.txt" "$endless"
+fails escaped-word 2 "kestrove-sim: line 4: unknown command '\\x1b[2Jwipe\\\\out'" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/escapes.txt"'
+fails seed-missing 2 "kestrove-sim: line 4: 'seed' needs a number from 0 to 4294967295" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-missing.txt"'
+fails seed-extra 2 "kestrove-sim: line 4: unexpected '5' after the seed" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-extra.txt"'
+fails seed-not-decimal 2 "kestrove-sim: line 4: 'five' is not a decimal number" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-word.txt"'
+fails seed-too-large 2 "kestrove-sim: line 4: seed 4294967296 is outside 0 to 4294967295" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/seed-large.txt"'
+
+# A failed paint leaves the picture that was there, and no temporary beside it.
+checks=$((checks + 1))
+if ! cmp -s "$work/pictures/scene.png" "$work/previous.png" ||
+    [ "$(ls -A "$work/pictures")" != scene.png ]; then
+    echo "FAIL paint-leaves-nothing-half-written: $(ls -A "$work/pictures" | tr '\n' ' ')"
+    failures=$((failures + 1))
+fi
+
+# A paint that succeeds replaces the file whole and keeps its permissions.
+checks=$((checks + 1))
+chmod 640 "$work/pictures/scene.png"
+printf 'paint %s\n' "$work/pictures/scene.png" | "$sim" --seed 1
+if [ "$(head -c 8 "$work/pictures/scene.png" | od -An -tx1 | tr -d ' ')" != 89504e470d0a1a0a ] ||
+    [ "$(stat -c %a "$work/pictures/scene.png")" != 640 ] ||
+    [ "$(ls -A "$work/pictures")" != scene.png ]; then
+    echo "FAIL paint-replaces-the-file: $(ls -lA "$work/pictures" | tr '\n' ' ')"
+    failures=$((failures + 1))
+fi
+
+# The line with no end was given up at once, not gathered into memory.
+if [ -f "$work/peak" ]; then
+    checks=$((checks + 1))
+    peak=$(tail -n 1 "$work/peak")
+    if [ "$peak" -gt 65536 ]; then
+        echo "FAIL line-without-end: peak resident size ${peak} KiB"
+        failures=$((failures + 1))
+    fi
+fi
+
+echo "$((checks - failures)) passed, $failures failed"
 [ $failures = 0 ]

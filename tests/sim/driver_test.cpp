@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
-#include <ostream>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "tools/sim/driver.h"
+#include "tools/sim/sim_io.h"
 
 namespace {
 
@@ -171,13 +179,192 @@ INSTANTIATE_TEST_SUITE_P(
                 "kestrove-sim: line 1: number '99999999999999999999' is too large", 0},
         BadLine{"new please\n", "kestrove-sim: line 1: unexpected 'please' after 'new'", 0},
         BadLine{"# a comment\n\n   \t\n  dump  \nDUMP\n",
-                "kestrove-sim: line 5: unknown command 'DUMP'", 1}));
+                "kestrove-sim: line 5: unknown command 'DUMP'", 1},
+        BadLine{"dump\nseed\n", "kestrove-sim: line 2: 'seed' needs a number from 0 to 4294967295",
+                1},
+        BadLine{"seed 5 6\n", "kestrove-sim: line 1: unexpected '6' after the seed", 0},
+        BadLine{"seed -5\n", "kestrove-sim: line 1: '-5' is not a decimal number", 0},
+        BadLine{"seed 5.0\n", "kestrove-sim: line 1: '5.0' is not a decimal number", 0},
+        BadLine{"seed 4294967296\n",
+                "kestrove-sim: line 1: seed 4294967296 is outside 0 to 4294967295", 0},
+        BadLine{"seed 18446744073709551616\n",
+                "kestrove-sim: line 1: number '18446744073709551616' is too large", 0},
+        // What a script says is shown, never acted on by the terminal.
+        BadLine{"dump\n\x1b]0;title\x07 1\n",
+                "kestrove-sim: line 2: unknown command '\\x1b]0;title\\x07'", 1},
+        BadLine{"tick 1\\n\n", "kestrove-sim: line 1: '1\\\\n' is not a decimal number", 0},
+        BadLine{"down \x7f\xc3\xa9\n",
+                "kestrove-sim: line 1: '\\x7f\\xc3\\xa9' is not a decimal number", 0},
+        BadLine{"new\xef\xbb\xbf\n", "kestrove-sim: line 1: unknown command 'new\\xef\\xbb\\xbf'",
+                0},
+        // A byte-order mark belongs only at the start of the script.
+        BadLine{"dump\n\xef\xbb\xbf"
+                "dump\n",
+                "kestrove-sim: line 2: unknown command '\\xef\\xbb\\xbfdump'", 1},
+        BadLine{"tick 123456789012345678901234567890123456789012345678901234567890\n",
+                "kestrove-sim: line 1: number '1234567890123456789012345678901234567890...' "
+                "is too large",
+                0}));
 
 TEST(Driver, BlanksCommentsAndWindowsLineEndsAreAccepted) {
     const SimRun run = RunText("  # setup\r\n\tnew\t\r\n\r\ntick\t 2 \r\n dump\r\n");
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(NumberField(run.lines[0], "ticks"), 2);
+}
+
+// The seed command stands in for --seed: the same draws of rand() follow.
+TEST(Driver, SeedCommandPlaysTheGameOfTheSameSeed) {
+    for (unsigned seed : {0u, 5u, 4294967295u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string game = "new\ntick 40\ndump\n";
+        const SimRun seeded = RunText(game, seed);
+        ASSERT_EQ(seeded.lines.size(), 1u);
+        const SimRun command = RunText("seed " + std::to_string(seed) + "\n" + game, seed + 7);
+        EXPECT_EQ(command.status, 0);
+        EXPECT_TRUE(command.lines == seeded.lines);
+        EXPECT_FALSE(RunText(game, seed + 7).lines == seeded.lines);
+    }
+}
+
+TEST(Driver, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const SimRun run = RunText("\xef\xbb\xbfnew\r\ntick\ndump\n");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(NumberField(run.lines[0], "ticks"), 1);
+}
+
+TEST(Quoting, EscapesThenCutsAtFortyCharacters) {
+    const std::string forty(40, 'a');
+    struct Case {
+        std::string word, quoted;
+    } cases[] = {
+        {"fly", "'fly'"},
+        {std::string("a\0b\tc\x1f", 6), "'a\\x00b\\x09c\\x1f'"},
+        {"\\x41", "'\\\\x41'"},
+        {"\x80\xff", "'\\x80\\xff'"},
+        {forty, "'" + forty + "'"},
+        {forty + "b", "'" + forty + "...'"},
+        // 38 + "\\" fits; one more byte does not.
+        {std::string(38, 'a') + "\\", "'" + std::string(38, 'a') + "\\\\'"},
+        {std::string(38, 'a') + "\\b", "'" + std::string(38, 'a') + "\\\\...'"},
+        // An escape is never split: 37 + "\x1b" is 41 characters.
+        {std::string(37, 'a') + "\x1b", "'" + std::string(37, 'a') + "...'"},
+        {std::string(36, 'a') + "\x1b", "'" + std::string(36, 'a') + "\\x1b'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Quoted(c.word), c.quoted) << c.quoted;
+    }
+    EXPECT_EQ(QuotedName("/tmp/" + forty + "/\x1b.png"), "'/tmp/" + forty + "/\\x1b.png'");
+}
+
+TEST(Driver, LinesUpTo4096BytesAreRead) {
+    // A comment line of exactly the longest length, with and without a CR,
+    // after a byte-order mark; then one byte more.
+    const std::string longest = "#" + std::string(kMaxLineBytes - 1, 'x');
+    EXPECT_EQ(RunText("\xef\xbb\xbf" + longest + "\r\n" + longest + "\ndump\n").lines.size(), 1u);
+    EXPECT_EQ(RunText(longest).status, 0);
+    for (const std::string& script : {"dump\n" + longest + "x\ndump\n", "dump\n" + longest + "x"}) {
+        const SimRun run = RunText(script);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors, "kestrove-sim: line 2: line longer than 4096 bytes\n");
+        EXPECT_EQ(run.lines.size(), 1u);
+    }
+}
+
+// Hands out a line that never ends, counting what was taken.
+class EndlessLine : public std::streambuf {
+public:
+    std::size_t taken = 0;
+
+protected:
+    int_type underflow() override {
+        m_chunk.fill('x');
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size());
+        taken += m_chunk.size();
+        return 'x';
+    }
+
+private:
+    std::array<char, 1024> m_chunk;
+};
+
+TEST(Driver, ALineWithNoEndIsGivenUpAfter4096Bytes) {
+    EndlessLine endless;
+    std::istream in(&endless);
+    std::ostringstream out, err;
+    CSimDriver driver(out);
+    EXPECT_EQ(RunScript(in, driver, out, err), 2);
+    EXPECT_EQ(err.str(), "kestrove-sim: line 1: line longer than 4096 bytes\n");
+    EXPECT_LE(endless.taken, 2 * kMaxLineBytes);
+}
+
+// Hands out a script, then fails as a broken disk would.
+class FailingAfter : public std::streambuf {
+public:
+    explicit FailingAfter(std::string text) : m_text(std::move(text)) {
+        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read failed"); }
+
+private:
+    std::string m_text;
+};
+
+TEST(Driver, AReadErrorStopsTheRunAfterTheLinesBeforeIt) {
+    FailingAfter failing("new\ndump\ndu");
+    std::istream in(&failing);
+    std::ostringstream out, err;
+    CSimDriver driver(out);
+    EXPECT_EQ(RunScript(in, driver, out, err), 2);
+    EXPECT_EQ(err.str(), "kestrove-sim: cannot read the script: Input/output error\n");
+    const std::string printed = out.str();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+    EXPECT_TRUE(driver.TimerRunning());
+}
+
+std::filesystem::path TempFolder(const char* name) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    return folder;
+}
+
+TEST(Driver, AFailedWriteOfTheOutputStopsTheRun) {
+    const std::filesystem::path folder = TempFolder("kestrove_sim_output_test");
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    CFdWriteBuf full(fd);
+    std::ostream out(&full);
+    std::istringstream in("new\ndump\npaint " + (folder / "never.png").string() + "\n");
+    std::ostringstream err;
+    CSimDriver driver(out);
+    EXPECT_EQ(RunScript(in, driver, out, err), 2);
+    ::close(fd);
+    EXPECT_EQ(err.str(), "kestrove-sim: cannot write the output: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(WriteWholeFile, ReplacesTheFileALinkNamesAndKeepsTheLink) {
+    const std::filesystem::path folder = TempFolder("kestrove_sim_link_test");
+    const std::filesystem::path picture = folder / "picture.png";
+    const std::filesystem::path link = folder / "link.png";
+    std::ofstream(picture) << "old";
+    std::filesystem::permissions(picture, std::filesystem::perms(0640));
+    std::filesystem::create_symlink(picture, link);
+    const unsigned char bytes[] = {'n', 'e', 'w', '!'};
+
+    EXPECT_EQ(WriteWholeFile(link.string(), bytes), "");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::ifstream written(picture);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "new!");
+    EXPECT_EQ(std::filesystem::status(picture).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "tools/sim/driver.h"
 
+#include <array>
 #include <charconv>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 
 #include "render/scene_png.h"
+#include "tools/sim/sim_io.h"
 
 namespace {
 
@@ -24,15 +27,6 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
         pos = end;
     }
     return words;
-}
-
-std::string Quoted(std::string_view word) {
-    std::string text;
-    text.reserve(word.size() + 2);
-    text += '\'';
-    text += word;
-    text += '\'';
-    return text;
 }
 
 // Parses a plain decimal number: digits only, no sign.
@@ -55,7 +49,60 @@ std::string ExpectNoArguments(std::string_view command, const std::vector<std::s
     return {};
 }
 
+// A byte as an error line shows it: printable ASCII as it is, a backslash
+// doubled, anything else as \xHH, so that no terminal acts on it.
+void AppendEscaped(std::string& text, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (byte == '\\') {
+        text += "\\\\";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xf];
+    } else {
+        text += static_cast<char>(byte);
+    }
+}
+
 }  // namespace
+
+std::string ParseSeed(std::string_view word, unsigned& seed) {
+    std::uint64_t value = 0;
+    if (std::string error = ParseNumber(word, value); !error.empty()) {
+        return error;
+    }
+    if (value > kMaxSeed) {
+        return "seed " + std::string(word) + " is outside 0 to " + std::to_string(kMaxSeed);
+    }
+    seed = static_cast<unsigned>(value);
+    return {};
+}
+
+std::string Quoted(std::string_view word) {
+    std::string text = "'";
+    std::size_t shown = 0;
+    for (const char c : word) {
+        std::string piece;
+        AppendEscaped(piece, static_cast<unsigned char>(c));
+        if (shown + piece.size() > kQuotedLength) {
+            text += "...";
+            break;
+        }
+        text += piece;
+        shown += piece.size();
+    }
+    text += '\'';
+    return text;
+}
+
+std::string QuotedName(std::string_view name) {
+    std::string text = "'";
+    for (const char c : name) {
+        AppendEscaped(text, static_cast<unsigned char>(c));
+    }
+    text += '\'';
+    return text;
+}
 
 CSimDriver::CSimDriver(std::ostream& out) : m_out(out) {
     m_game.SetWindow(this);
@@ -81,6 +128,9 @@ std::string CSimDriver::RunLine(std::string_view line) {
     if (command == "tick") {
         return OnTick(args);
     }
+    if (command == "seed") {
+        return OnSeed(args);
+    }
     if (command == "dump") {
         return OnDump(args);
     }
@@ -94,12 +144,7 @@ std::string CSimDriver::OnNew(const Words& args) {
     if (std::string error = ExpectNoArguments("new", args); !error.empty()) {
         return error;
     }
-    m_game.SetupGame();
-    m_bTimer = true;
-    m_game.m_bRunning = 1;
-    // Without this a game started after an earlier winner could never resume
-    // from a pause or a dialog.
-    m_game.g_bGameOver = 0;
+    m_game.NewGame();
     return {};
 }
 
@@ -157,6 +202,21 @@ std::string CSimDriver::OnTick(const Words& args) {
     return {};
 }
 
+std::string CSimDriver::OnSeed(const Words& args) {
+    if (args.empty()) {
+        return "'seed' needs a number from 0 to " + std::to_string(kMaxSeed);
+    }
+    if (args.size() > 1) {
+        return "unexpected " + Quoted(args[1]) + " after the seed";
+    }
+    unsigned seed = 0;
+    if (std::string error = ParseSeed(args[0], seed); !error.empty()) {
+        return error;
+    }
+    std::srand(seed);
+    return {};
+}
+
 std::string CSimDriver::OnDump(const Words& args) {
     if (std::string error = ExpectNoArguments("dump", args); !error.empty()) {
         return error;
@@ -177,10 +237,15 @@ std::string CSimDriver::OnPaint(const Words& args) {
         m_bArtLoaded = true;
     }
     const std::string path(args[0]);
-    if (!WriteScenePng(m_art, m_game, path.c_str())) {
-        return "cannot write " + Quoted(path);
+    const std::vector<unsigned char> png = EncodeScenePng(m_art, m_game);
+    if (std::string reason = WriteWholeFile(path, png); !reason.empty()) {
+        return "cannot write " + QuotedName(path) + ": " + reason;
     }
     return {};
+}
+
+void CSimDriver::StartGameTimer() {
+    m_bTimer = true;
 }
 
 void CSimDriver::KillGameTimer() {
@@ -192,22 +257,55 @@ void CSimDriver::ShowWinner(const char* text) {
 }
 
 int RunScript(std::istream& in, CSimDriver& driver, std::ostream& out, std::ostream& err) {
-    std::string line;
-    for (std::uint64_t number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    const auto fail = [&](const std::string& what) {
+        out.flush();
+        // Output that could not be written is the earlier failure.
+        err << "kestrove-sim: "
+            << (IoFailed(out) ? "cannot write the output: " + IoFailure(out) : what) << '\n';
+        return 2;
+    };
+    // The longest line, a byte-order mark before it, its CR and the null.
+    std::array<char, kMaxLineBytes + 5> buffer;
+    for (std::uint64_t number = 1;; ++number) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (IoFailed(in)) {
+            return fail("cannot read the script: " + IoFailure(in));
         }
-        const std::string error = driver.RunLine(line);
-        if (!error.empty()) {
-            out.flush();
-            err << "kestrove-sim: line " << number << ": " << error << '\n';
-            return 2;
+        const auto lineTooLong = [&] {
+            return fail("line " + std::to_string(number) + ": line longer than " +
+                        std::to_string(kMaxLineBytes) + " bytes");
+        };
+        if (in.fail() && !in.eof()) {
+            // The buffer filled up before the line ended: the rest stays unread.
+            return lineTooLong();
+        }
+        if (in.fail()) {
+            break;
+        }
+        const bool newline = !in.eof();
+        std::string_view line(buffer.data(),
+                              static_cast<std::size_t>(in.gcount()) - (newline ? 1 : 0));
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.remove_prefix(3);
+        }
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.size() > kMaxLineBytes) {
+            return lineTooLong();
+        }
+        if (const std::string error = driver.RunLine(line); !error.empty()) {
+            return fail("line " + std::to_string(number) + ": " + error);
+        }
+        if (!out.flush()) {
+            return fail("cannot write the output: " + IoFailure(out));
+        }
+        if (!newline) {
+            break;
         }
     }
-    out.flush();
-    if (in.bad()) {
-        err << "kestrove-sim: the script could not be read to its end\n";
-        return 2;
+    if (!out.flush()) {
+        return fail("cannot write the output: " + IoFailure(out));
     }
     return 0;
 }

@@ -25,6 +25,7 @@ public:
 private:
     using Words = std::vector<std::string_view>;
 
+    void StartGameTimer() override;
     void KillGameTimer() override;
     void ShowWinner(const char* text) override;
 
@@ -32,6 +33,7 @@ private:
     std::string OnReset(const Words& args);
     std::string OnKey(const Words& args, bool down);
     std::string OnTick(const Words& args);
+    std::string OnSeed(const Words& args);
     std::string OnDump(const Words& args);
     std::string OnPaint(const Words& args);
 
@@ -44,9 +46,28 @@ private:
     bool m_bArtLoaded = false;
 };
 
+// Reads a seed for srand, as the script's seed and --seed take it: decimal,
+// 0 to kMaxSeed. Returns what is wrong with it, or an empty string.
+constexpr std::uint64_t kMaxSeed = 4294967295;
+std::string ParseSeed(std::string_view word, unsigned& seed);
+
+// The longest script line, its line end and a byte-order mark aside.
+constexpr std::size_t kMaxLineBytes = 4096;
+
 // Runs a whole script. Returns the exit status: 0 at a clean end, 2 at the
-// first bad line, which is reported on err as "kestrove-sim: line L: ...".
+// first bad line, which is reported on err as "kestrove-sim: line L: ...", or
+// at the first failed read of in or write to out. What came before is done
+// and its output written.
 int RunScript(std::istream& in, CSimDriver& driver, std::ostream& out, std::ostream& err);
+
+// A word from a script as an error line quotes it: in single quotes, a
+// backslash doubled, bytes outside printable ASCII as \xHH, and anything past
+// kQuotedLength characters of that cut off as "...".
+constexpr std::size_t kQuotedLength = 40;
+std::string Quoted(std::string_view word);
+
+// A file name quoted as Quoted does, but whole.
+std::string QuotedName(std::string_view name);
 
 // Writes the whole game as one JSON line.
 void WriteStateJson(std::ostream& out, const GameState& game, std::uint64_t ticks, bool timer);

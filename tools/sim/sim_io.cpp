@@ -1,0 +1,176 @@
+#include "tools/sim/sim_io.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+// Returns 0 or the errno of the write that failed.
+int WriteAll(int fd, std::span<const unsigned char> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// Devices and fifos cannot be replaced by a rename: they get the bytes as they come.
+std::string WriteDirectly(const std::string& path, std::span<const unsigned char> bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return Reason(errno);
+    }
+    int error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error == 0 ? std::string() : Reason(error);
+}
+
+std::string WriteByRenaming(const std::string& target, mode_t mode,
+                            std::span<const unsigned char> bytes) {
+    const std::size_t slash = target.rfind('/');
+    std::string temp = target.substr(0, slash == std::string::npos ? 0 : slash + 1);
+    temp += ".kestrove-sim-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return Reason(errno);
+    }
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (error == 0) {
+        error = WriteAll(fd, bytes);
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return Reason(error);
+    }
+    return {};
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+CFdReadBuf::int_type CFdReadBuf::underflow() {
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    if (m_error != 0) {
+        return traits_type::eof();
+    }
+    for (;;) {
+        const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        if (n > 0) {
+            setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + n);
+            return traits_type::to_int_type(*gptr());
+        }
+        if (n == 0) {
+            return traits_type::eof();
+        }
+        if (errno != EINTR) {
+            m_error = errno;
+            return traits_type::eof();
+        }
+    }
+}
+
+CFdWriteBuf::CFdWriteBuf(int fd) : CFdBuf(fd) {
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+}
+
+bool CFdWriteBuf::Drain() {
+    if (m_error != 0) {
+        return false;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(pbase());
+    m_error = WriteAll(m_fd, {data, static_cast<std::size_t>(pptr() - pbase())});
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    return m_error == 0;
+}
+
+CFdWriteBuf::int_type CFdWriteBuf::overflow(int_type c) {
+    if (!Drain()) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int CFdWriteBuf::sync() {
+    return Drain() ? 0 : -1;
+}
+
+std::string IoFailure(const std::ios& stream) {
+    const auto* buf = dynamic_cast<const CFdBuf*>(stream.rdbuf());
+    return Reason(buf != nullptr && buf->Error() != 0 ? buf->Error() : EIO);
+}
+
+bool IoFailed(const std::ios& stream) {
+    const auto* buf = dynamic_cast<const CFdBuf*>(stream.rdbuf());
+    return stream.bad() || (buf != nullptr && buf->Error() != 0);
+}
+
+std::string WriteWholeFile(const std::string& path, std::span<const unsigned char> bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        struct stat link {};
+        // A folder's name, a path that cannot be looked up, a link to nowhere:
+        // the open says what is wrong, or creates what the link names.
+        if (errno != ENOENT || path.ends_with('/') || ::lstat(path.c_str(), &link) == 0) {
+            return WriteDirectly(path, bytes);
+        }
+        return WriteByRenaming(path, NewFileMode(), bytes);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return WriteDirectly(path, bytes);
+    }
+    // Through a link, the file it names is replaced, not the link.
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return Reason(errno);
+    }
+    const std::string target = real;
+    std::free(real);
+    return WriteByRenaming(target, st.st_mode & 0777, bytes);
+}
+
+void GuardStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // Open for the other direction, so that using it still fails.
+            const int placeholder = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+            if (placeholder >= 0 && placeholder != fd) {
+                ::dup2(placeholder, fd);
+                ::close(placeholder);
+            }
+        }
+    }
+}
