@@ -3,8 +3,13 @@
 #include <FL/Enumerations.H>
 
 #include <bitset>
+#include <memory>
 
+#include "platform/ui/backend.h"
+
+class Fl_RGB_Image;
 class Fl_Window;
+struct ArgbImage;
 
 // What the parts of the FLTK backend share.
 namespace fltkui {
@@ -25,6 +30,17 @@ std::bitset<256>& HeldFromBeforeTheBox();
 
 // The main window, or null.
 Fl_Window* FrameWindow();
+// Gives an event to the main window's handler, if there is one.
+void SendToFrame(uibackend::EventKind kind, unsigned value = 0);
+// Stops every timer: the window they belonged to has gone.
+void StopAllTimers();
+
+// The window's icon and pointer from the program's resources; null or false
+// for an id of 0 or a picture that cannot be decoded.
+std::unique_ptr<Fl_RGB_Image> LoadIconImage(int id);
+bool LoadCursorImage(int id, ArgbImage& cursor);
+
+// Whether PostQuit has been called; the loops stop then.
 bool QuitPosted();
 bool WindowManager();
 

@@ -8,7 +8,6 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 #include "platform/ui/fltk/x11.h"
 #include "platform/ui/uidefs.h"
 #include "res/cursor_icon.h"
-#include "res/resources.h"
 #include "res/templates/templates.h"
 
 namespace {
@@ -37,11 +35,6 @@ constexpr int kRgbBlockRows = 16;
 
 class MainWindow;
 
-struct Timer {
-    unsigned id;
-    double seconds;
-};
-
 struct Frame {
     MainWindow* window = nullptr;
     fltkui::MenuBar* menuBar = nullptr;
@@ -50,7 +43,6 @@ struct Frame {
     // Per virtual key, the X key code that the window saw go down and not yet
     // up; 0 for a key that is up.
     std::array<unsigned, 256> keycodes{};
-    std::vector<Fl_Menu_Item> menuItems;
     uibackend::EventHandler handler = nullptr;
     uibackend::FrameSpec request{};
     std::string caption;
@@ -63,14 +55,9 @@ struct Frame {
 };
 
 Frame g_frame;
-std::map<unsigned, std::unique_ptr<Timer>> g_timers;
-bool g_quitPosted = false;
-int g_quitCode = 0;
 
 void Send(uibackend::EventKind kind, unsigned value = 0) {
-    if (g_frame.handler != nullptr) {
-        g_frame.handler({kind, value});
-    }
+    fltkui::SendToFrame(kind, value);
 }
 
 int MenuBarHeight() {
@@ -239,60 +226,6 @@ void OnWindowCallback(Fl_Widget*, void*) {
     }
 }
 
-void OnMenuItem(Fl_Widget*, void* data) {
-    Send(uibackend::EventKind::Command,
-         static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data)));
-}
-
-std::vector<Fl_Menu_Item> BuildMenu(const MenuTemplate& menu) {
-    std::vector<Fl_Menu_Item> items;
-    auto add = [&items](const char* text, int id, int flags) {
-        Fl_Menu_Item item{};
-        item.text = text;
-        item.callback_ = id != 0 ? OnMenuItem : nullptr;
-        item.user_data_ = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-        item.flags = flags;
-        item.labelfont_ = fltkui::kFont;
-        item.labelsize_ = fltkui::kFontSize;
-        items.push_back(item);
-    };
-    for (const MenuPopupTemplate& popup : menu.popups) {
-        add(popup.text, 0, FL_SUBMENU | ((popup.flags & kMenuGrayed) != 0 ? FL_MENU_INACTIVE : 0));
-        for (const MenuItemTemplate& entry : popup.items) {
-            if ((entry.flags & kMenuSeparator) != 0) {
-                // FLTK draws the divider under the item before it.
-                if (items.size() > 1) {
-                    items.back().flags |= FL_MENU_DIVIDER;
-                }
-                continue;
-            }
-            add(entry.text, entry.id, (entry.flags & kMenuGrayed) != 0 ? FL_MENU_INACTIVE : 0);
-        }
-        items.push_back(Fl_Menu_Item{});
-    }
-    items.push_back(Fl_Menu_Item{});
-    return items;
-}
-
-bool LoadArgb(int id, bool (*decode)(std::span<const unsigned char>, ArgbImage&), ArgbImage& out) {
-    return id != 0 && decode(FindResourceData(id), out);
-}
-
-std::unique_ptr<Fl_RGB_Image> MakeIcon(const ArgbImage& argb) {
-    // Fl_RGB_Image keeps the pointer, so the bytes live with it.
-    auto* bytes = new uchar[argb.pixels.size() * 4];
-    for (std::size_t i = 0; i < argb.pixels.size(); ++i) {
-        const std::uint32_t p = argb.pixels[i];
-        bytes[i * 4 + 0] = static_cast<uchar>(p >> 16);
-        bytes[i * 4 + 1] = static_cast<uchar>(p >> 8);
-        bytes[i * 4 + 2] = static_cast<uchar>(p);
-        bytes[i * 4 + 3] = static_cast<uchar>(p >> 24);
-    }
-    auto image = std::make_unique<Fl_RGB_Image>(bytes, argb.width, argb.height, 4);
-    image->alloc_array = 1;
-    return image;
-}
-
 // The outer rectangle is what the game asks for, so the client area is made
 // smaller by whatever the window manager puts round it.
 void PlaceFrame() {
@@ -325,74 +258,17 @@ void PlaceFrame() {
                                     request.maximizeBox);
 }
 
-void OnTimeout(void* data) {
-    auto* timer = static_cast<Timer*>(data);
-    // Scheduled before the handler runs, which may stop or restart it.
-    Fl::repeat_timeout(timer->seconds, OnTimeout, data);
-    Send(uibackend::EventKind::Timer, timer->id);
-}
-
-void StopAllTimers() {
-    for (auto& [id, timer] : g_timers) {
-        Fl::remove_timeout(OnTimeout, timer.get());
-    }
-    g_timers.clear();
-}
-
 }  // namespace
 
 namespace fltkui {
-
-void OpenDisplay() {
-    static bool opened = false;
-    if (opened) {
-        return;
-    }
-    opened = true;
-    x11::OpenDisplay();
-    Fl::scheme("none");
-    Fl::background(192, 192, 192);
-    x11::EnableDetectableAutoRepeat();
-}
 
 Fl_Window* FrameWindow() {
     return g_frame.window;
 }
 
-std::bitset<256>& HeldFromBeforeTheBox() {
-    static std::bitset<256> held;
-    return held;
-}
-
-bool QuitPosted() {
-    return g_quitPosted;
-}
-
-bool WindowManager() {
-    OpenDisplay();
-    return x11::WindowManagerRunning();
-}
-
-void RunModal(Fl_Window& window, int x, int y) {
-    window.position(x, y);
-    window.resizable(nullptr);
-    window.set_modal();
-    window.xclass(kWindowClass);
-    x11::ShowWithFunctions(window, false, false, false);
-    if (!WindowManager()) {
-        x11::MoveWindow(window, x, y);
-        Fl::flush();
-        x11::Focus(window);
-    }
-    while (window.shown() && !g_quitPosted) {
-        Fl::wait();
-    }
-    window.hide();
-    if (Fl_Window* frame = FrameWindow(); frame != nullptr && frame->shown()) {
-        if (!WindowManager()) {
-            x11::Focus(*frame);
-        }
-        Fl::focus(frame);
+void SendToFrame(uibackend::EventKind kind, unsigned value) {
+    if (g_frame.handler != nullptr) {
+        g_frame.handler({kind, value});
     }
 }
 
@@ -414,15 +290,7 @@ void OpenFrame(const FrameSpec& request, EventHandler handler) {
     window->box(FL_NO_BOX);  // the background is never erased
     window->callback(OnWindowCallback);
     if (const MenuTemplate* menu = FindMenuTemplate(request.menuId)) {
-        g_frame.menuItems = BuildMenu(*menu);
-        auto* bar = new fltkui::MenuBar(0, 0, window->w(), kMenuBarHeight);
-        bar->box(FL_FLAT_BOX);
-        bar->down_box(FL_THIN_DOWN_BOX);
-        bar->textfont(fltkui::kFont);
-        bar->textsize(fltkui::kFontSize);
-        bar->clear_visible_focus();
-        bar->menu(g_frame.menuItems.data());
-        g_frame.menuBar = bar;
+        g_frame.menuBar = new fltkui::MenuBar(0, 0, window->w(), kMenuBarHeight, *menu);
     }
     window->end();
     if (request.sizable) {
@@ -435,8 +303,8 @@ void OpenFrame(const FrameSpec& request, EventHandler handler) {
     if (!fltkui::x11::TakesPixelsAsTheyAre()) {
         g_frame.rgbRows.resize(static_cast<std::size_t>(window->w()) * kRgbBlockRows * 3);
     }
-    if (ArgbImage icon; LoadArgb(request.iconId, DecodeIcon, icon)) {
-        g_frame.icon = MakeIcon(icon);
+    g_frame.icon = fltkui::LoadIconImage(request.iconId);
+    if (g_frame.icon) {
         window->icon(g_frame.icon.get());
     }
     g_frame.window = window;
@@ -456,7 +324,7 @@ void ShowFrame(bool show) {
     if (!g_frame.placed) {
         g_frame.placed = true;
         PlaceFrame();
-        if (ArgbImage cursor; LoadArgb(g_frame.request.cursorId, DecodeCursor, cursor)) {
+        if (ArgbImage cursor; fltkui::LoadCursorImage(g_frame.request.cursorId, cursor)) {
             fltkui::x11::SetCursor(*window, cursor);
         }
     }
@@ -467,14 +335,12 @@ void ShowFrame(bool show) {
 }
 
 void DestroyFrame() {
-    StopAllTimers();
+    fltkui::StopAllTimers();
     if (g_frame.window != nullptr) {
         g_frame.window->hide();
         // It may be the window whose callback is running now: FLTK deletes it
-        // later, and its menu items must outlive it.
+        // later, its menu bar and the bar's items with it.
         Fl::delete_widget(g_frame.window);
-        static std::vector<Fl_Menu_Item> retiredMenu;
-        retiredMenu = std::move(g_frame.menuItems);
     }
     g_frame = Frame{};
 }
@@ -514,43 +380,6 @@ void PresentFrame(const std::uint32_t* pixels, int width, int height) {
         window->make_current();
         DrawPicture(pixels, width, height);
     }
-}
-
-void StartTimer(unsigned id, int milliseconds) {
-    auto& timer = g_timers[id];
-    if (timer) {
-        // Adding a running timeout again would double its rate.
-        Fl::remove_timeout(OnTimeout, timer.get());
-    } else {
-        timer = std::make_unique<Timer>();
-    }
-    timer->id = id;
-    timer->seconds = milliseconds / 1000.0;
-    Fl::add_timeout(timer->seconds, OnTimeout, timer.get());
-}
-
-bool StopTimer(unsigned id) {
-    const auto it = g_timers.find(id);
-    if (it == g_timers.end()) {
-        return false;
-    }
-    Fl::remove_timeout(OnTimeout, it->second.get());
-    g_timers.erase(it);
-    return true;
-}
-
-int RunLoop() {
-    fltkui::OpenDisplay();
-    while (!g_quitPosted) {
-        Fl::wait();
-    }
-    g_quitPosted = false;
-    return g_quitCode;
-}
-
-void PostQuit(int code) {
-    g_quitPosted = true;
-    g_quitCode = code;
 }
 
 }  // namespace uibackend

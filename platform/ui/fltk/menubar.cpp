@@ -4,6 +4,10 @@
 #include <FL/fl_draw.H>
 
 #include <cctype>
+#include <cstdint>
+
+#include "platform/ui/fltk/fltkui.h"
+#include "res/templates/templates.h"
 
 namespace fltkui {
 
@@ -30,9 +34,52 @@ bool IsAlt(int key) {
     return key == FL_Alt_L || key == FL_Alt_R;
 }
 
+void OnMenuItem(Fl_Widget*, void* data) {
+    SendToFrame(uibackend::EventKind::Command,
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data)));
+}
+
+std::vector<Fl_Menu_Item> BuildMenu(const MenuTemplate& menu) {
+    std::vector<Fl_Menu_Item> items;
+    auto add = [&items](const char* text, int id, int flags) {
+        Fl_Menu_Item item{};
+        item.text = text;
+        item.callback_ = id != 0 ? OnMenuItem : nullptr;
+        item.user_data_ = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        item.flags = flags;
+        item.labelfont_ = kFont;
+        item.labelsize_ = kFontSize;
+        items.push_back(item);
+    };
+    for (const MenuPopupTemplate& popup : menu.popups) {
+        add(popup.text, 0, FL_SUBMENU | ((popup.flags & kMenuGrayed) != 0 ? FL_MENU_INACTIVE : 0));
+        for (const MenuItemTemplate& entry : popup.items) {
+            if ((entry.flags & kMenuSeparator) != 0) {
+                // FLTK draws the divider under the item before it.
+                if (items.size() > 1) {
+                    items.back().flags |= FL_MENU_DIVIDER;
+                }
+                continue;
+            }
+            add(entry.text, entry.id, (entry.flags & kMenuGrayed) != 0 ? FL_MENU_INACTIVE : 0);
+        }
+        items.push_back(Fl_Menu_Item{});
+    }
+    items.push_back(Fl_Menu_Item{});
+    return items;
+}
+
 }  // namespace
 
-MenuBar::MenuBar(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
+MenuBar::MenuBar(int x, int y, int w, int h, const MenuTemplate& menu)
+    : Fl_Menu_Bar(x, y, w, h), m_items(BuildMenu(menu)) {
+    box(FL_FLAT_BOX);
+    down_box(FL_THIN_DOWN_BOX);
+    textfont(kFont);
+    textsize(kFontSize);
+    clear_visible_focus();
+    this->menu(m_items.data());
+}
 
 int MenuBar::handle(int event) {
     switch (event) {

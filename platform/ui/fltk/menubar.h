@@ -2,6 +2,10 @@
 
 #include <FL/Fl_Menu_Bar.H>
 
+#include <vector>
+
+struct MenuTemplate;
+
 namespace fltkui {
 
 // The frame's menu bar, with the keyboard of a Windows menu bar: F10, or Alt
@@ -9,9 +13,10 @@ namespace fltkui {
 // along the titles that can be opened; Down, Up or Enter opens the highlighted
 // one, and Alt with a title's letter opens that one, each with its first item
 // highlighted so that Enter chooses it; Escape leaves.
+// Choosing an item sends its id to the main window as a command.
 class MenuBar : public Fl_Menu_Bar {
 public:
-    MenuBar(int x, int y, int w, int h);
+    MenuBar(int x, int y, int w, int h, const MenuTemplate& menu);
 
     int handle(int event) override;
     void draw() override;
@@ -30,6 +35,8 @@ private:
     const Fl_Menu_Item* Title(int index) const;
     int TitleCount() const;
 
+    // The items as FLTK takes them; they live as long as the bar.
+    std::vector<Fl_Menu_Item> m_items;
     // The title highlighted in keyboard mode, or -1 outside it.
     int m_nHighlighted = -1;
     // Alt is down and no other key was pressed with it.
