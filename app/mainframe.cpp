@@ -70,9 +70,13 @@ void CMainFrame::OnPaint() {
               SRCCOPY);
 }
 
-void CMainFrame::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) { m_game.KeyDown(nChar); }
+void CMainFrame::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    m_game.KeyDown(nChar);
+}
 
-void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) { m_game.KeyUp(nChar); }
+void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    m_game.KeyUp(nChar);
+}
 
 void CMainFrame::OnNew() {
     m_game.NewGame();
@@ -113,11 +117,17 @@ void CMainFrame::RunDialog() {
     RestartTimerIfGameGoesOn();
 }
 
-void CMainFrame::OnKeyboardSetting() { RunDialog<CKeySetDlg>(); }
+void CMainFrame::OnKeyboardSetting() {
+    RunDialog<CKeySetDlg>();
+}
 
-void CMainFrame::OnCredits() { RunDialog<CCreditsDlg>(); }
+void CMainFrame::OnCredits() {
+    RunDialog<CCreditsDlg>();
+}
 
-void CMainFrame::OnAbout() { RunDialog<CAboutDlg>(); }
+void CMainFrame::OnAbout() {
+    RunDialog<CAboutDlg>();
+}
 
 void CMainFrame::RestartTimerIfGameGoesOn() {
     if (m_game.g_bGameOver == 0 && m_game.m_bRunning == 1) {
@@ -129,6 +139,10 @@ void CMainFrame::StartGameTimer() {
     SetTimer(kGameTimer, kTickMs, nullptr);
 }
 
-void CMainFrame::KillGameTimer() { KillTimer(kGameTimer); }
+void CMainFrame::KillGameTimer() {
+    KillTimer(kGameTimer);
+}
 
-void CMainFrame::ShowWinner(const char* text) { MessageBox(text, nullptr, MB_OK); }
+void CMainFrame::ShowWinner(const char* text) {
+    MessageBox(text, nullptr, MB_OK);
+}

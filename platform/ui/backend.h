@@ -41,6 +41,11 @@ struct FrameSpec {
     int iconId;
 };
 
+// How many screen pixels every pixel of the windows, boxes and dialogs
+// takes, across and down: 1 to 8, or 0 for what the desktop asks of an old
+// program. Set before the frame opens.
+void SetDisplayScale(int scale);
+
 // The one main window, created hidden. A second call replaces the first window.
 void OpenFrame(const FrameSpec& frame, EventHandler handler);
 void ShowFrame(bool show);

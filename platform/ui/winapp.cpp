@@ -78,6 +78,8 @@ int AfxWinMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: no application object\n", AfxGetAppName());
         return 1;
     }
+    pApp->m_argc = argc;
+    pApp->m_argv = argv;
     if (!pApp->InitInstance()) {
         return pApp->ExitInstance();
     }

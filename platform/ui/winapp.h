@@ -34,6 +34,9 @@ public:
 
     CWnd* m_pMainWnd = nullptr;
     const char* m_pszAppName = nullptr;
+    // The command line as main() got it, the program's name first.
+    int m_argc = 0;
+    char** m_argv = nullptr;
 
 protected:
     int m_nExitCode = 0;

@@ -111,6 +111,10 @@ CWnd* AfxGetMainWnd() {
     return g_pFrameWnd;
 }
 
+void AfxSetDisplayScale(int nScale) {
+    uibackend::SetDisplayScale(nScale);
+}
+
 void PostQuitMessage(int nExitCode) {
     uibackend::PostQuit(nExitCode);
 }

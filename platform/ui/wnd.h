@@ -22,6 +22,11 @@ using TIMERPROC = void (*)(void* hWnd, UINT uMsg, UINT nIDEvent, DWORD dwTime);
 const char* AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
                                 HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
 
+// Every window, box and dialog drawn nScale times as large (1 to 8), the
+// picture enlarged pixel for pixel; 0 leaves it to the desktop. Call it before
+// the frame is created.
+void AfxSetDisplayScale(int nScale);
+
 // Ends the message loop; CWinApp::Run returns nExitCode.
 void PostQuitMessage(int nExitCode);
 

@@ -40,6 +40,9 @@ void StopAllTimers();
 std::unique_ptr<Fl_RGB_Image> LoadIconImage(int id);
 bool LoadCursorImage(int id, ArgbImage& cursor);
 
+// How many screen pixels each of the windows' pixels takes, across and down.
+int DisplayScale();
+
 // Whether PostQuit has been called; the loops stop then.
 bool QuitPosted();
 bool WindowManager();

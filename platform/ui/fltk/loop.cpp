@@ -11,6 +11,7 @@ namespace {
 
 bool g_quitPosted = false;
 int g_quitCode = 0;
+int g_scale = 0;
 
 }  // namespace
 
@@ -26,6 +27,10 @@ void OpenDisplay() {
     Fl::scheme("none");
     Fl::background(192, 192, 192);
     x11::EnableDetectableAutoRepeat();
+}
+
+int DisplayScale() {
+    return g_scale > 0 ? g_scale : 1;
 }
 
 bool QuitPosted() {
@@ -68,6 +73,10 @@ void RunModal(Fl_Window& window, int x, int y) {
 }  // namespace fltkui
 
 namespace uibackend {
+
+void SetDisplayScale(int scale) {
+    g_scale = scale;
+}
 
 int RunLoop() {
     fltkui::OpenDisplay();

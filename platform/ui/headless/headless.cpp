@@ -97,6 +97,10 @@ void Expire(unsigned id, Timer& timer) {
 
 namespace uibackend {
 
+void SetDisplayScale(int scale) {
+    Record("SetDisplayScale " + std::to_string(scale));
+}
+
 void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     State& s = S();
     s.handler = handler;

@@ -18,7 +18,7 @@ void Reset();
 
 // Every backend call so far, in order:
 //   "OpenFrame 'Kestrove Trail Version' 0,0 600x440 fixed menu 108 cursor 104 icon 117"
-//   "ShowFrame 1", "DestroyFrame", "Invalidate", "Present 600x440",
+//   "SetDisplayScale 2", "ShowFrame 1", "DestroyFrame", "Invalidate", "Present 600x440",
 //   "SetTimer 1 80", "KillTimer 1", "MessageBox 'Tea Time Pause' 'PAUSE' 0x10",
 //   "Dialog 111", "PostQuit 2"
 const std::vector<std::string>& Log();

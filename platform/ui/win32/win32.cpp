@@ -214,6 +214,10 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*l
 
 namespace uibackend {
 
+void SetDisplayScale(int /*scale*/) {
+    // Windows enlarges a program that declares no DPI awareness by itself.
+}
+
 void OpenFrame(const FrameSpec& frameSpec, EventHandler handler) {
     CloseFrame();
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
