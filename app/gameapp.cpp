@@ -1,6 +1,7 @@
 #include "app/gameapp.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -14,14 +15,54 @@ BOOL CGameApp::InitInstance() {
     if (!ReadCommandLine()) {
         return FALSE;
     }
+    if (!m_options.recordFile.empty()) {
+        m_pRecorder = std::make_unique<CRecorder>();
+        if (const std::string error = m_pRecorder->Open(m_options.recordFile); !error.empty()) {
+            return Fail("cannot write '" + m_options.recordFile + "': " + error);
+        }
+    }
+    std::vector<ReplayStep> replay;
+    std::string replayError;
+    if (!m_options.replayFile.empty()) {
+        std::ifstream file(m_options.replayFile, std::ios::binary);
+        if (!file) {
+            return Fail("cannot read '" + m_options.replayFile + "'");
+        }
+        replayError = ReadRecording(file, replay);
+    }
     if (m_options.nScale != 0) {
         AfxSetDisplayScale(m_options.nScale);
     }
     CMainFrame* pFrame = new CMainFrame;
     m_pMainWnd = pFrame;
+    if (!replayError.empty()) {
+        const std::string text = m_options.replayFile + " is not a recording: " + replayError;
+        pFrame->MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONHAND);
+        m_nExitCode = 2;
+        return FALSE;
+    }
+    if (m_pRecorder != nullptr) {
+        pFrame->RecordInto(m_pRecorder.get());
+    }
+    if (!m_options.replayFile.empty()) {
+        pFrame->Replay(std::move(replay));
+    }
     // Always the normal show state, whatever the program was started with.
     pFrame->ShowWindow(SW_SHOWNORMAL);
     return TRUE;
+}
+
+int CGameApp::ExitInstance() {
+    if (m_pRecorder != nullptr) {
+        m_pRecorder->Flush();
+    }
+    return CWinApp::ExitInstance();
+}
+
+BOOL CGameApp::Fail(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), what.c_str());
+    m_nExitCode = 2;
+    return FALSE;
 }
 
 BOOL CGameApp::ReadCommandLine() {
@@ -31,9 +72,7 @@ BOOL CGameApp::ReadCommandLine() {
     }
     std::string error;
     if (!ParseGameOptions(args, m_options, error)) {
-        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), error.c_str());
-        m_nExitCode = 2;
-        return FALSE;
+        return Fail(error);
     }
     if (m_options.bHelp) {
         std::fputs(kGameUsage, stdout);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "app/options.h"
+#include "app/recording.h"
 #include "platform/ui/winapp.h"
 
 // The application: it opens the main window and runs the message loop.
@@ -10,6 +13,7 @@ public:
     ~CGameApp() override;
 
     BOOL InitInstance() override;
+    int ExitInstance() override;
 
     const GameOptions& Options() const { return m_options; }
 
@@ -17,6 +21,9 @@ private:
     // Reads the command line; FALSE when the program should end at once, with
     // m_nExitCode set.
     BOOL ReadCommandLine();
+    // A one-line error on standard error; the program ends with exit code 2.
+    BOOL Fail(const std::string& what);
 
     GameOptions m_options;
+    std::unique_ptr<CRecorder> m_pRecorder;
 };

@@ -20,7 +20,8 @@ CMainFrame::CMainFrame()
     const HICON hIcon = AfxGetApp()->LoadIcon(IDI_MAINICON);
     const char* className = AfxRegisterWndClass(0, hCursor, {}, hIcon);
 
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    m_nSeed = static_cast<unsigned>(std::time(nullptr));
+    std::srand(m_nSeed);
     m_art.Load();
 
     Create(className, "Kestrove Trail Version", WS_SYSMENU, m_rect, nullptr, IDR_MAINMENU);
@@ -55,6 +56,12 @@ const MessageMap* CMainFrame::GetMessageMap() const {
 }
 
 void CMainFrame::OnTimer(UINT nIDEvent) {
+    if (m_bReplaying && !ReplayUntilTick()) {
+        return;
+    }
+    if (m_pRecorder != nullptr) {
+        m_pRecorder->Tick(m_game.g_keyDown);
+    }
     m_game.AdvanceTick();
     // Invalidate first, so the final scene is painted while a winner's box is open.
     InvalidateRect(&m_rect, TRUE);
@@ -70,37 +77,51 @@ void CMainFrame::OnPaint() {
               SRCCOPY);
 }
 
+// A replay's keys are the recording's: the players' do nothing.
 void CMainFrame::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
-    m_game.KeyDown(nChar);
+    if (!m_bReplaying) {
+        m_game.KeyDown(nChar);
+    }
 }
 
 void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
-    m_game.KeyUp(nChar);
+    if (!m_bReplaying) {
+        m_game.KeyUp(nChar);
+    }
 }
 
 void CMainFrame::OnNew() {
+    // A new game ends a replay: the keys are the players' again.
+    m_bReplaying = false;
+    m_replay.clear();
     m_game.NewGame();
+    if (m_pRecorder != nullptr) {
+        m_pRecorder->NewGame();
+    }
 }
 
 void CMainFrame::OnReset() {
-    KillTimer(kGameTimer);
+    KillGameTimer();
     if (MessageBox("Are You Sure you want to Reset ?", "Question", MB_OKCANCEL | MB_ICONQUESTION) ==
         IDOK) {
         m_game.m_bRunning = 0;
         InvalidateRect(&m_rect, TRUE);
+        if (m_pRecorder != nullptr) {
+            m_pRecorder->Reset();
+        }
     } else {
         RestartTimerIfGameGoesOn();
     }
 }
 
 void CMainFrame::OnPause() {
-    KillTimer(kGameTimer);
+    KillGameTimer();
     MessageBox("Tea Time Pause", "PAUSE", MB_OK | MB_ICONHAND);
     RestartTimerIfGameGoesOn();
 }
 
 void CMainFrame::OnExit() {
-    KillTimer(kGameTimer);
+    KillGameTimer();
     if (MessageBox("Are You Sure you want to Exit ?", "Question", MB_OKCANCEL | MB_ICONQUESTION) ==
         IDOK) {
         PostQuitMessage(2);
@@ -111,7 +132,7 @@ void CMainFrame::OnExit() {
 
 template <class Dialog>
 void CMainFrame::RunDialog() {
-    KillTimer(kGameTimer);
+    KillGameTimer();
     Dialog dialog;
     dialog.DoModal();
     RestartTimerIfGameGoesOn();
@@ -130,7 +151,8 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::RestartTimerIfGameGoesOn() {
-    if (m_game.g_bGameOver == 0 && m_game.m_bRunning == 1) {
+    const bool replayGoesOn = m_bReplaying && m_nReplayNext < m_replay.size();
+    if ((m_game.g_bGameOver == 0 && m_game.m_bRunning == 1) || replayGoesOn) {
         SetTimer(kGameTimer, kTickMs, nullptr);
     }
 }
@@ -141,8 +163,68 @@ void CMainFrame::StartGameTimer() {
 
 void CMainFrame::KillGameTimer() {
     KillTimer(kGameTimer);
+    // The game stands still now, perhaps for long: the recording is kept
+    // up to here.
+    if (m_pRecorder != nullptr) {
+        m_pRecorder->Flush();
+    }
 }
 
 void CMainFrame::ShowWinner(const char* text) {
     MessageBox(text, nullptr, MB_OK);
+    // The recording may go on to the next game.
+    if (m_bReplaying && m_nReplayNext < m_replay.size()) {
+        SetTimer(kGameTimer, kTickMs, nullptr);
+    }
+}
+
+void CMainFrame::RecordInto(CRecorder* pRecorder) {
+    m_pRecorder = pRecorder;
+    m_pRecorder->Seed(m_nSeed);
+}
+
+void CMainFrame::Replay(std::vector<ReplayStep> steps) {
+    m_replay = std::move(steps);
+    m_nReplayNext = 0;
+    m_bReplaying = true;
+    SetTimer(kGameTimer, kTickMs, nullptr);
+}
+
+bool CMainFrame::ReplayUntilTick() {
+    while (m_nReplayNext < m_replay.size()) {
+        ReplayStep& step = m_replay[m_nReplayNext];
+        switch (step.kind) {
+            case ReplayStep::Kind::Seed:
+                std::srand(step.value);
+                break;
+            case ReplayStep::Kind::New:
+                m_game.NewGame();
+                break;
+            case ReplayStep::Kind::Reset:
+                KillTimer(kGameTimer);
+                m_game.m_bRunning = 0;
+                InvalidateRect(&m_rect, TRUE);
+                break;
+            case ReplayStep::Kind::Down:
+                m_game.KeyDown(step.value);
+                break;
+            case ReplayStep::Kind::Up:
+                m_game.KeyUp(step.value);
+                break;
+            case ReplayStep::Kind::Tick:
+                // As in the driver, expiries while the game's timer would be
+                // stopped (before a game, after a reset or a winner) do nothing.
+                if (m_game.m_bRunning == 0 || m_game.g_bGameOver != 0) {
+                    break;
+                }
+                if (--step.value == 0) {
+                    ++m_nReplayNext;
+                }
+                return true;
+        }
+        ++m_nReplayNext;
+    }
+    // The end of the recording: its last scene stays until File > New.
+    KillTimer(kGameTimer);
+    return false;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
+#include "app/recording.h"
 #include "game/gamestate.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -19,6 +23,12 @@ public:
     ~CMainFrame() override;
 
     const GameState& Game() const { return m_game; }
+
+    // Writes every game from now on into the recorder, starting with the seed.
+    void RecordInto(CRecorder* pRecorder);
+    // Plays a recording back, one tick per expiry of the game timer, in place
+    // of the players' keys, until File > New.
+    void Replay(std::vector<ReplayStep> steps);
 
 protected:
     const MessageMap* GetMessageMap() const override;
@@ -45,6 +55,9 @@ private:
     // Every box and dialog holds the game; it resumes only while a game is
     // shown that nobody has won yet.
     void RestartTimerIfGameGoesOn();
+    // Applies the recording up to the tick this expiry runs; false, with the
+    // game held, when the recording has no tick left.
+    bool ReplayUntilTick();
     template <class Dialog>
     void RunDialog();
 
@@ -53,4 +66,11 @@ private:
     CSceneArt m_art;
     CBitmap m_bmpBuffer;
     CDC m_memDC;
+
+    // The seed the game drew at start-up; recordings begin with it.
+    unsigned m_nSeed = 0;
+    CRecorder* m_pRecorder = nullptr;
+    bool m_bReplaying = false;
+    std::vector<ReplayStep> m_replay;
+    std::size_t m_nReplayNext = 0;
 };

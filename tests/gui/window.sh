@@ -34,23 +34,25 @@ ticks_time=1
 window_open() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
 window_gone() { ! window_open "$1"; }
 
+# start_game NAME [OPTION...]: the game with these options, its window painted.
 start_game() {
     log=$out/$1.log
-    "$game" >"$log" 2>&1 &
+    shift
+    "$game" "$@" >"$log" 2>&1 &
     pid=$!
     wait_window "$caption"
     window=$(xdotool search --name "^$caption\$" | head -n 1)
-    # Painted: the menu bar's grey and the title's first row have come.
     wait_until "the window to be painted" painted
 }
 
 # A picture of the game's window alone: its client area, wherever it is.
 snap() { import -window "$window" "$out/$1.png"; }
 
+# Painted: the menu bar's grey and the picture's top-left pixel have come.
 painted() {
     snap painted
     [ "$(pixel "$out/painted.png" 300 10)" = "#C0C0C0" ] &&
-        [ "$(differing_pixels "$out/painted.png" "590x1+2+22" "$out/title-driver.png" "590x1+0+0")" = 0 ]
+        [ "$(pixel "$out/painted.png" 2 22)" != "#000000" ]
 }
 
 finish_game() {
@@ -202,6 +204,33 @@ xdotool key Return
 wait_no_window kestrove
 "$xclose" "$window"
 finish_game 0
+
+# --- A recording played back ----------------------------------------------------
+# The window plays it at the game's own speed and holds its last scene, which
+# is the driver's picture after the same script; the players' keys do nothing.
+replay_shown() {
+    snap "$1"
+    [ "$(differing_pixels "$out/$1.png" "$field" "$out/$1-driver.png" "596x416+0+0")" = 0 ]
+}
+replay() {  # NAME SCRIPT [winner]: with "winner", the winner's box is answered
+    printf '%b' "$2" >"$out/$1.txt"
+    printf '%bpaint %s\n' "$2" "$out/$1-driver.png" | "$sim" >/dev/null ||
+        fail "the driver could not play $1.txt"
+    start_game "$1" --replay "$out/$1.txt"
+    if [ "${3-}" = winner ]; then
+        wait_window kestrove
+        xdotool key Return
+        wait_no_window kestrove
+    fi
+    xdotool keydown Right
+    wait_until "the last scene of $1.txt" replay_shown "$1"
+    xdotool keyup Right
+    "$xclose" "$window"
+    finish_game 0
+}
+replay replay-game 'seed 5\nnew\ndown 37\ndown 85\ntick 12\nup 37\nup 85\ntick 9\n'
+replay replay-title 'seed 9\nnew\ndown 40\ntick 8\nreset\n'
+replay replay-winner 'seed 3\nnew\ndown 85\ntick 200\nnew\ndown 38\ntick 5\n' winner
 
 # --- Under a window manager ----------------------------------------------------
 openbox >"$out/openbox.log" 2>&1 &

@@ -15,12 +15,16 @@ namespace {
 
 // FLTK opens a menu from the keyboard with no item highlighted; Windows
 // highlights the first, so that Enter chooses it. A Down key given to the open
-// menu does that. It runs from the menu's own loop, once the menu is up.
+// menu does that, once the menu is up: from its own loop, or before the first
+// key that reaches it, whichever comes first (a quick Alt+F, Enter).
+bool g_highlightPending = false;
+
 void HighlightFirstItem(void*) {
     Fl_Window* menu = Fl::grab();
-    if (menu == nullptr) {
+    if (!g_highlightPending || menu == nullptr) {
         return;
     }
+    g_highlightPending = false;
     const int key = Fl::e_keysym;
     const int state = Fl::e_state;
     Fl::e_keysym = FL_Down;
@@ -28,6 +32,13 @@ void HighlightFirstItem(void*) {
     Fl::handle(FL_KEYBOARD, menu);
     Fl::e_keysym = key;
     Fl::e_state = state;
+}
+
+int HighlightBeforeTheFirstKey(int event, Fl_Window* window) {
+    if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+        HighlightFirstItem(nullptr);
+    }
+    return Fl::handle_(event, window);
 }
 
 bool IsAlt(int key) {
@@ -191,9 +202,14 @@ void MenuBar::Open(const Fl_Menu_Item* title) {
     if (title == nullptr || !title->active()) {
         return;
     }
+    g_highlightPending = true;
+    const Fl_Event_Dispatch dispatch = Fl::event_dispatch();
+    Fl::event_dispatch(HighlightBeforeTheFirstKey);
     Fl::add_timeout(0.0, HighlightFirstItem);
     const Fl_Menu_Item* chosen = menu()->pulldown(x(), y(), w(), h(), title, this, nullptr, 1);
     Fl::remove_timeout(HighlightFirstItem);
+    Fl::event_dispatch(dispatch);
+    g_highlightPending = false;
     picked(chosen);
 }
 

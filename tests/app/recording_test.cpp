@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/gameapp.h"
+#include "app/mainframe.h"
+#include "platform/ui/headless/headless.h"
+#include "res/templates/ids.h"
+#include "tools/sim/driver.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Where two state lines part, with a little of each: whole lines are too long
+// to read in a failure.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) {
+        ++at;
+    }
+    const std::size_t from = at < 60 ? 0 : at - 60;
+    return "at byte " + std::to_string(at) + ":\n  " + a.substr(from, 120) + "\n  " +
+           b.substr(from, 120);
+}
+
+// The game on the headless window system, started with a command line.
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        // The winner's box may open at any tick of a random session; it takes
+        // whatever answer, as the player's OK.
+        headless::SetErrorHandler([](const std::string&) {});
+        folder = std::filesystem::temp_directory_path() /
+                 ("kestrove-recording-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+
+    void TearDown() override {
+        if (headless::FrameOpen()) {
+            headless::ClickClose();
+        }
+        headless::SetErrorHandler({});
+        std::filesystem::remove_all(folder);
+    }
+
+    // InitInstance with these words after the program's name.
+    BOOL Start(std::vector<std::string> words) { return Start(app, std::move(words)); }
+    BOOL Start(CGameApp& which, std::vector<std::string> words) {
+        args = {"kestrove"};
+        args.insert(args.end(), words.begin(), words.end());
+        argv.clear();
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        which.m_argc = static_cast<int>(argv.size());
+        which.m_argv = argv.data();
+        const BOOL started = which.InitInstance();
+        frame = static_cast<CMainFrame*>(which.m_pMainWnd);
+        return started;
+    }
+
+    std::string Dump() const {
+        std::ostringstream out;
+        WriteStateJson(out, frame->Game(), ticks, headless::TimerRunning(CMainFrame::kGameTimer));
+        std::string line = out.str();
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        return line;
+    }
+
+    bool Tick() {
+        if (!headless::FireTimer(CMainFrame::kGameTimer)) {
+            return false;
+        }
+        ++ticks;
+        return true;
+    }
+
+    // A random session: both players' keys at random, New and Reset now and
+    // then, Pause and a dialog in between; the state after every dumpEvery ticks.
+    Lines PlayAtRandom(unsigned seed, int totalTicks, int dumpEvery) {
+        static constexpr unsigned kKeys[] = {vk::kLeft, vk::kUp, vk::kRight, vk::kDown, vk::kEnter,
+                                             vk::kA,    vk::kW,  vk::kD,     vk::kS,    vk::kU};
+        std::mt19937 random(seed);
+        Lines dumps;
+        headless::ChooseCommand(ID_FILE_NEW);
+        while (ticks < static_cast<std::uint64_t>(totalTicks)) {
+            const unsigned roll = random() % 1000;
+            const unsigned key = kKeys[random() % std::size(kKeys)];
+            if (roll < 300) {
+                headless::PressKey(key);
+            } else if (roll < 600) {
+                headless::ReleaseKey(key);
+            } else if (roll < 603) {
+                headless::ChooseCommand(ID_FILE_NEW);
+            } else if (roll < 605) {
+                headless::PushAnswer(IDOK);
+                headless::ChooseCommand(ID_FILE_RESET);
+                headless::ChooseCommand(ID_FILE_NEW);
+            } else if (roll < 608) {
+                // A key let go behind the box comes up as it closes.
+                headless::PushAnswer(IDOK, [key] { headless::ReleaseKey(key); });
+                headless::ChooseCommand(ID_FILE_PAUSE);
+            } else if (roll < 610) {
+                headless::PushAnswer(IDCANCEL);
+                headless::ChooseCommand(ID_HELP_ABOUT);
+            }
+            if (!Tick()) {
+                headless::ChooseCommand(ID_FILE_NEW);  // after a winner
+                continue;
+            }
+            if (ticks % dumpEvery == 0) {
+                dumps.push_back(Dump());
+            }
+        }
+        return dumps;
+    }
+
+    // The recording with a dump after every dumpEvery ticks, run by the driver:
+    // its state lines.
+    static Lines Rerun(const std::string& recording, int dumpEvery) {
+        std::string script;
+        std::uint64_t ticks = 0;
+        for (const std::string& line : SplitLines(recording)) {
+            std::uint64_t count = 0;
+            if (std::sscanf(line.c_str(), "tick %llu",
+                            reinterpret_cast<unsigned long long*>(&count)) != 1) {
+                count = line == "tick" ? 1 : 0;
+            }
+            if (count == 0) {
+                script += line + "\n";
+                continue;
+            }
+            for (; count > 0; --count) {
+                script += "tick\n";
+                if (++ticks % dumpEvery == 0) {
+                    script += "dump\n";
+                }
+            }
+        }
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::ostringstream err;
+        CSimDriver driver(out);
+        EXPECT_EQ(RunScript(in, driver, out, err), 0) << err.str();
+        Lines states;
+        for (std::string& line : SplitLines(out.str())) {
+            if (line.find("\"type\":\"state\"") != std::string::npos) {
+                states.push_back(std::move(line));
+            }
+        }
+        return states;
+    }
+
+    CGameApp app;
+    CMainFrame* frame = nullptr;
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+    std::filesystem::path folder;
+    std::uint64_t ticks = 0;
+};
+
+struct SessionCase {
+    unsigned seed;
+    int ticks;
+    int dumpEvery;
+};
+
+class RecordedSessionTest : public RecordingTest,
+                            public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(RecordedSessionTest, TheDriverGoesThroughTheSameStates) {
+    const SessionCase& c = GetParam();
+    const std::string path = (folder / "session.txt").string();
+    ASSERT_TRUE(Start({"--record", path}));
+    const Lines window = PlayAtRandom(c.seed, c.ticks, c.dumpEvery);
+    app.ExitInstance();
+    const std::string recording = ReadFile(path);
+    ASSERT_EQ(recording.rfind("# kestrove recording, ", 0), 0u);
+    const Lines driver = Rerun(recording, c.dumpEvery);
+    ASSERT_EQ(driver.size(), window.size());
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        ASSERT_TRUE(driver[i] == window[i])
+            << "dump " << i + 1 << " " << FirstDifference(driver[i], window[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSessionTest,
+                         ::testing::Values(SessionCase{1, 3000, 97}, SessionCase{2, 3000, 101},
+                                           SessionCase{3, 50000, 2503}));
+
+TEST_F(RecordingTest, TheWindowReplaysARecordingCutOffMidLine) {
+    const std::string path = (folder / "cut.txt").string();
+    ASSERT_TRUE(Start({"--record", path}));
+    PlayAtRandom(7, 400, 400);
+    app.ExitInstance();
+    headless::ClickClose();
+    // A killed game: the file ends in the middle of a line.
+    std::string recording = ReadFile(path);
+    const std::size_t lastLine = recording.rfind('\n', recording.size() - 2);
+    ASSERT_NE(lastLine, std::string::npos);
+    const std::string whole = recording.substr(0, lastLine + 1);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole << "tic";
+
+    headless::Reset();
+    ticks = 0;
+    CGameApp replayApp;
+    ASSERT_TRUE(Start(replayApp, {"--replay", path}));
+    headless::PressKey(vk::kLeft);  // the players' keys do nothing in a replay
+    while (Tick()) {
+    }
+    EXPECT_EQ(frame->Game().g_keyDown[vk::kLeft], 0);
+    const Lines driver = Rerun(whole + "dump\n", 1 << 30);
+    ASSERT_FALSE(driver.empty());
+    // The replay counts its expiries, one more than the ticks (the one that
+    // found the recording's end), and holds its last scene with the timer
+    // stopped; the game itself is the driver's.
+    EXPECT_FALSE(headless::TimerRunning(CMainFrame::kGameTimer));
+    std::string window = Dump();
+    const std::string driverState = driver.back().substr(driver.back().find("\"running\""));
+    const std::string windowState = window.substr(window.find("\"running\""));
+    ASSERT_TRUE(driverState == windowState) << FirstDifference(driverState, windowState);
+
+    // File > New ends the replay: the keys are the players' again.
+    headless::ChooseCommand(ID_FILE_NEW);
+    headless::PressKey(vk::kRight);
+    EXPECT_EQ(frame->Game().g_keyDown[vk::kRight], 1);
+}
+
+TEST_F(RecordingTest, ARecordingThatIsNoScriptIsAMessageBoxAndExitCodeTwo) {
+    const std::string path = (folder / "bad.txt").string();
+    std::ofstream(path) << "seed 5\nnew\nwarp 9\n";
+    EXPECT_FALSE(Start({"--replay", path}));
+    EXPECT_EQ(app.ExitInstance(), 2);
+    bool boxed = false;
+    for (const std::string& call : headless::Log()) {
+        boxed |= call == "MessageBox '" + path +
+                             " is not a recording: line 3: 'warp' is no command of a recording' "
+                             "'kestrove-app-tests' 0x10";
+    }
+    EXPECT_TRUE(boxed);
+}
+
+struct FileErrorCase {
+    const char* option;
+    const char* file;  // in the test's folder
+    const char* error;
+};
+
+class FileErrorTest : public RecordingTest, public ::testing::WithParamInterface<FileErrorCase> {};
+
+TEST_P(FileErrorTest, IsOneLineAndExitCodeTwoBeforeTheWindowOpens) {
+    const FileErrorCase& c = GetParam();
+    const std::string path = (folder / c.file).string();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Start({c.option, path}));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.ExitInstance(), 2);
+    EXPECT_EQ(err, "kestrove-app-tests: " + std::string(c.error) + " '" + path + "'" +
+                       (c.option == std::string("--record") ? ": No such file or directory" : "") +
+                       "\n");
+    EXPECT_FALSE(headless::FrameOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileErrorTest,
+    ::testing::Values(FileErrorCase{"--record", "no/such/folder.txt", "cannot write"},
+                      FileErrorCase{"--replay", "missing.txt", "cannot read"}));
+
+}  // namespace
