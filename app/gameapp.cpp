@@ -34,6 +34,12 @@ BOOL CGameApp::InitInstance() {
         AfxSetDisplayScale(m_options.nScale);
     }
     CMainFrame* pFrame = new CMainFrame;
+    if (AfxGetMainWnd() != pFrame) {
+        // The frame said why it opened no window (a picture it could not decode).
+        delete pFrame;
+        m_nExitCode = kExitCannotStart;
+        return FALSE;
+    }
     m_pMainWnd = pFrame;
     if (!replayError.empty()) {
         const std::string text = m_options.replayFile + " is not a recording: " + replayError;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "dialogs/aboutdlg.h"
 #include "dialogs/keysetdlg.h"
@@ -22,7 +23,12 @@ CMainFrame::CMainFrame()
 
     m_nSeed = static_cast<unsigned>(std::time(nullptr));
     std::srand(m_nSeed);
-    m_art.Load();
+    if (!m_art.Load()) {
+        // No window yet, so the box has no owner; with none, InitInstance ends the program.
+        const std::string text = "Cannot decode the picture " + m_art.FailedPicture() + ".";
+        MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONHAND);
+        return;
+    }
 
     Create(className, "Kestrove Trail Version", WS_SYSMENU, m_rect, nullptr, IDR_MAINMENU);
 

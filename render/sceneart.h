@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/imagelist.h"
@@ -11,8 +13,13 @@ public:
     // Makes every object, in this order: playfield bitmap and brush, title
     // bitmap and brush, then the ant, rock, token and shot sheets, each
     // created, loaded, filled and given no background colour. Every step is
-    // tried; false when any picture could not be loaded.
+    // tried; false when any picture could not be loaded, and FailedPicture()
+    // then names the first of them.
     bool Load();
+
+    // The first picture Load could not decode, as "res/ants.bmp (110)"; empty
+    // when every one loaded.
+    std::string FailedPicture() const;
 
     CImageList m_antSheet;
     CImageList m_rockSheet;
@@ -28,4 +35,10 @@ public:
 
     CBrush m_brushPlayfield;
     CBrush m_brushTitle;
+
+private:
+    // Notes the first picture that did not load.
+    bool Loaded(bool loaded, unsigned id);
+
+    unsigned m_nFailedId = 0;
 };

@@ -23,3 +23,7 @@ enum : int {
 // Bitmaps are whole .bmp files (with their file header), the cursor a .cur
 // file and the icon an .ico file, each holding one image.
 std::span<const unsigned char> FindResourceData(int id);
+
+// The file in res/ a built-in resource was made from, such as "res/ants.bmp";
+// null for an id that has none.
+const char* ResourceFileName(int id);

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/gdi/pixelmem.h"
@@ -26,8 +27,60 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+namespace {
+
+// The reader makes black of whatever a file lacks, so a picture cut short (an
+// interrupted copy) would load. Uncompressed pixels have a size known from the
+// headers: the file must hold all of them. Anything else is left to the reader.
+bool HoldsAllItsPixels(std::span<const unsigned char> file) {
+    const auto u16 = [file](std::size_t at) {
+        return static_cast<std::uint32_t>(file[at] | (file[at + 1] << 8));
+    };
+    const auto u32 = [&u16](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    constexpr std::size_t kInfoSizeAt = 14;
+    constexpr std::uint32_t kCoreHeader = 12;
+    constexpr std::uint32_t kInfoHeader = 40;
+    constexpr std::uint32_t kUncompressed = 0;
+    constexpr std::uint32_t kBitFields = 3;
+    if (file.size() < kInfoSizeAt + 4) {
+        return true;
+    }
+    const std::uint32_t infoSize = u32(kInfoSizeAt);
+    std::uint64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bits = 0;
+    if (infoSize == kCoreHeader && file.size() >= 26) {
+        width = u16(18);
+        height = u16(20);
+        bits = u16(24);
+    } else if (infoSize >= kInfoHeader && file.size() >= 34) {
+        const std::uint32_t compression = u32(30);
+        if (compression != kUncompressed && compression != kBitFields) {
+            return true;
+        }
+        width = u32(18);
+        height = static_cast<std::int32_t>(u32(22));
+        bits = u16(28);
+    } else {
+        return true;
+    }
+    if (bits == 0 || bits > 32 || width > INT_MAX) {
+        return true;
+    }
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    const std::uint64_t stride = (width * bits + 31) / 32 * 4;
+    const std::uint32_t offset = u32(10);
+    if (offset > file.size()) {
+        return false;
+    }
+    return stride == 0 || rows <= (file.size() - offset) / stride;
+}
+
+}  // namespace
+
 std::uint32_t* DecodeBmp(std::span<const unsigned char> file, int& width, int& height) {
-    if (file.empty() || file.size() > static_cast<std::size_t>(INT_MAX)) {
+    if (file.empty() || file.size() > static_cast<std::size_t>(INT_MAX) ||
+        !HoldsAllItsPixels(file)) {
         return nullptr;
     }
     int w = 0;

@@ -42,8 +42,9 @@ int ResourceId(Handle handle) {
     return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-// Key messages carry a repeat count of 1; a key-up also has its previous-state
-// and transition bits set, a system key its Alt bit.
+// Key messages carry what Windows gives a handler's nRepCnt and nFlags: a
+// repeat count of 1; a key-up also has its previous-state and transition bits
+// set, a system key its Alt bit.
 constexpr LPARAM kRepeatOnce = 1;
 constexpr LPARAM kAltDown = LPARAM{1} << 29;
 constexpr LPARAM kReleased = LPARAM{3} << 30;

@@ -59,13 +59,13 @@ protected:
     // Player 2 fires at Player 1 until Player 1 has lost.
     void PlayToAWinner() {
         headless::ChooseCommand(ID_FILE_NEW);
-        headless::PressKey(85);
+        headless::PressKey(vk::kU);
         headless::PushAnswer(IDOK);
         for (int i = 0; i < 20000 && headless::TimerRunning(CMainFrame::kGameTimer); ++i) {
             headless::FireTimer(CMainFrame::kGameTimer);
         }
         ASSERT_EQ(Game().g_bGameOver, 1);
-        headless::ReleaseKey(85);
+        headless::ReleaseKey(vk::kU);
     }
 
     CGameApp app;
@@ -84,14 +84,14 @@ TEST_F(ShellTest, StartsOnTheTitleScreenWithNoTimer) {
 }
 
 TEST_F(ShellTest, KeysBeforeNewOnlyMarkTheKeyTable) {
-    headless::PressKey(39);
-    headless::PressKey(16);
-    EXPECT_EQ(Game().g_keyDown[39], 1);
-    EXPECT_EQ(Game().g_keyDown[16], 1);
+    headless::PressKey(vk::kRight);
+    headless::PressKey(VK_SHIFT);
+    EXPECT_EQ(Game().g_keyDown[vk::kRight], 1);
+    EXPECT_EQ(Game().g_keyDown[VK_SHIFT], 1);
     EXPECT_TRUE(Game().m_ants.empty());
     EXPECT_FALSE(headless::FireTimer(CMainFrame::kGameTimer));
-    headless::ReleaseKey(39);
-    EXPECT_EQ(Game().g_keyDown[39], 0);
+    headless::ReleaseKey(vk::kRight);
+    EXPECT_EQ(Game().g_keyDown[vk::kRight], 0);
 }
 
 TEST_F(ShellTest, NewStartsTheTimerAndEachTickMovesAndRepaints) {
@@ -99,7 +99,7 @@ TEST_F(ShellTest, NewStartsTheTimerAndEachTickMovesAndRepaints) {
     headless::ChooseCommand(ID_FILE_NEW);
     EXPECT_EQ(TakeCalls(), (Log{"SetTimer 1 80"}));
     EXPECT_EQ(Game().m_bRunning, 1);
-    headless::PressKey(37);
+    headless::PressKey(vk::kLeft);
     Tick();
     EXPECT_EQ(Game().m_ants[0].pt.x, 510);
     const Log log = headless::TakeLog();
@@ -109,13 +109,13 @@ TEST_F(ShellTest, NewStartsTheTimerAndEachTickMovesAndRepaints) {
 
 TEST_F(ShellTest, NewDuringAGameStartsAFreshOneAndRearmsTheTimer) {
     headless::ChooseCommand(ID_FILE_NEW);
-    headless::PressKey(37);
+    headless::PressKey(vk::kLeft);
     Tick(3);
     headless::TakeLog();
     headless::ChooseCommand(ID_FILE_NEW);
     EXPECT_EQ(TakeCalls(), (Log{"SetTimer 1 80"}));
     EXPECT_EQ(Game().m_ants[0].pt.x, 520);
-    EXPECT_EQ(Game().g_keyDown[37], 0);
+    EXPECT_EQ(Game().g_keyDown[vk::kLeft], 0);
 }
 
 enum class Scene { kTitle, kGame, kWon };

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+// VK_SHIFT: a code in the key table that is no player's key.
+#include "platform/ui/uidefs.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -142,26 +144,26 @@ TEST(NewGame, SetsUpThenStartsTheTimerThenRuns) {
     window.game = &game;
     game.SetWindow(&window);
     game.g_bGameOver = 1;
-    game.g_keyDown[38] = 1;
+    game.g_keyDown[vk::kUp] = 1;
 
     game.NewGame();
 
     EXPECT_EQ(window.calls, (std::vector<std::string>{"SetTimer with 2 ants, running 0"}));
     EXPECT_EQ(game.m_bRunning, 1);
     EXPECT_EQ(game.g_bGameOver, 0);
-    EXPECT_EQ(game.g_keyDown[38], 0);
+    EXPECT_EQ(game.g_keyDown[vk::kUp], 0);
 }
 
 TEST(Keys, CodesOutsideTheTableAreIgnored) {
     GameState game;
     game.KeyDown(256);
     game.KeyDown(100000);
-    game.KeyDown(16);
-    for (int code = 0; code < 256; ++code) {
-        EXPECT_EQ(game.g_keyDown[code], code == 16 ? 1 : 0);
+    game.KeyDown(VK_SHIFT);
+    for (unsigned code = 0; code < 256; ++code) {
+        EXPECT_EQ(game.g_keyDown[code], code == VK_SHIFT ? 1 : 0);
     }
-    game.KeyUp(16);
-    EXPECT_EQ(game.g_keyDown[16], 0);
+    game.KeyUp(VK_SHIFT);
+    EXPECT_EQ(game.g_keyDown[VK_SHIFT], 0);
 }
 
 }  // namespace

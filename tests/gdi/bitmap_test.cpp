@@ -90,6 +90,22 @@ TEST(BmpDecodeErrors, RejectsWhatIsNotABmpAndStaysEmpty) {
     }
 }
 
+// The reader alone would make black of the missing bytes.
+TEST(BmpDecodeErrors, RefusesAFileCutShortOfItsPixels) {
+    for (const auto& [bits, topDown] : {std::pair{24, false}, {24, true}, {8, false}, {1, false}}) {
+        const std::vector<unsigned char> good =
+            MakeBmp(9, 4, bits, topDown, std::vector<std::uint32_t>(36, 0x00FF00));
+        ASSERT_TRUE(CBitmap().LoadBitmapData(good)) << bits;
+        const std::size_t row = (9 * bits + 31) / 32 * 4;
+        for (std::size_t missing : {std::size_t{1}, row, 3 * row}) {
+            CBitmap bmp;
+            EXPECT_FALSE(bmp.LoadBitmapData({good.data(), good.size() - missing}))
+                << bits << " bits, " << missing << " bytes missing";
+            EXPECT_TRUE(bmp.IsEmpty());
+        }
+    }
+}
+
 TEST(BmpDecodeErrors, ASecondLoadIsRefusedUntilDeleted) {
     CBitmap bmp;
     ASSERT_TRUE(bmp.LoadBitmapData(MakeBmp(2, 1, 24, false, {0x112233, 0x445566})));

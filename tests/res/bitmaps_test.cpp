@@ -56,6 +56,14 @@ TEST_P(BitmapFormat, IsBuiltInByteForByte) {
     EXPECT_TRUE(std::equal(file.begin(), file.end(), embedded.begin(), embedded.end()));
 }
 
+// The name an error message gives a picture is the file it came from.
+TEST_P(BitmapFormat, IsNamedAfterItsFile) {
+    const BitmapCase& c = GetParam();
+    const char* name = ResourceFileName(c.id);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(name), std::string("res/") + c.file);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Resources, BitmapFormat,
     testing::Values(BitmapCase{IDB_PLAYFIELD, "playfield.bmp", 600, 440, 24, 0},
@@ -85,6 +93,14 @@ TEST(FindResourceData, IsEmptyForIdsThatAreNoPicture) {
     // 108 is the menu and 111, 115, 119 the dialogs: they are not files here.
     for (int id : {0, -1, 100, 102, 103, 108, 111, 115, 118, 119, 122, 40001}) {
         EXPECT_TRUE(FindResourceData(id).empty()) << id;
+    }
+}
+
+TEST(ResourceFileName, NamesTheCursorAndIconAndNoOtherId) {
+    EXPECT_STREQ(ResourceFileName(IDC_POINTER), "res/pointer.cur");
+    EXPECT_STREQ(ResourceFileName(IDI_MAINICON), "res/mainicon.ico");
+    for (int id : {0, -1, 100, 108, 111, 115, 119, 122, 40001}) {
+        EXPECT_EQ(ResourceFileName(id), nullptr) << id;
     }
 }
 

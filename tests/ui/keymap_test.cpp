@@ -1,6 +1,7 @@
 #include <FL/Enumerations.H>
 #include <gtest/gtest.h>
 
+#include "game/records.h"
 #include "platform/ui/fltk/keymap.h"
 #include "platform/ui/uidefs.h"
 
@@ -13,8 +14,9 @@ struct KeyCase {
 
 TEST(FltkKeyToVk, GamesKeysGetTheirCodes) {
     const KeyCase cases[] = {
-        {FL_Up, 38}, {FL_Down, 40}, {FL_Right, 39}, {FL_Left, 37}, {FL_Enter, 13},
-        {'w', 87},   {'s', 83},     {'d', 68},      {'a', 65},     {'u', 85},
+        {FL_Up, vk::kUp},       {FL_Down, vk::kDown}, {FL_Right, vk::kRight}, {FL_Left, vk::kLeft},
+        {FL_Enter, vk::kEnter}, {'w', vk::kW},        {'s', vk::kS},          {'d', vk::kD},
+        {'a', vk::kA},          {'u', vk::kU},
     };
     for (const KeyCase& c : cases) {
         EXPECT_EQ(FltkKeyToVk(c.flKey), c.vk) << std::hex << c.flKey;

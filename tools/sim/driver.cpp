@@ -232,9 +232,8 @@ std::string CSimDriver::OnPaint(const Words& args) {
     if (args.size() > 1) {
         return "unexpected " + Quoted(args[1]) + " after the file name";
     }
-    if (!m_bArtLoaded) {
-        m_art.Load();
-        m_bArtLoaded = true;
+    if (std::string picture = LoadArt(); !picture.empty()) {
+        return "cannot decode the picture " + picture;
     }
     const std::string path(args[0]);
     const std::vector<unsigned char> png = EncodeScenePng(m_art, m_game);
@@ -242,6 +241,14 @@ std::string CSimDriver::OnPaint(const Words& args) {
         return "cannot write " + QuotedName(path) + ": " + reason;
     }
     return {};
+}
+
+std::string CSimDriver::LoadArt() {
+    if (!m_bArtLoaded) {
+        m_art.Load();
+        m_bArtLoaded = true;
+    }
+    return m_art.FailedPicture();
 }
 
 void CSimDriver::StartGameTimer() {

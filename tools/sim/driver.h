@@ -16,6 +16,10 @@ class CSimDriver final : private CGameWindow {
 public:
     explicit CSimDriver(std::ostream& out);
 
+    // Decodes the pictures that paint draws with, if not done yet. Returns the
+    // one that could not be decoded, as "res/ants.bmp (110)", or an empty string.
+    std::string LoadArt();
+
     // Runs one script line. Returns what is wrong with it, or an empty string.
     std::string RunLine(std::string_view line);
 
@@ -41,7 +45,7 @@ private:
     bool m_bTimer = false;
     std::uint64_t m_nTicks = 0;
     std::ostream& m_out;
-    // The pictures, loaded by the first paint.
+    // The pictures, loaded by LoadArt or else by the first paint.
     CSceneArt m_art;
     bool m_bArtLoaded = false;
 };

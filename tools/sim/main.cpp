@@ -71,6 +71,12 @@ int main(int argc, char** argv) {
 
     std::srand(seeded ? seed : static_cast<unsigned>(std::time(nullptr)));
 
+    // A program built with a damaged picture says so before it does anything.
+    CSimDriver driver(out);
+    if (const std::string picture = driver.LoadArt(); !picture.empty()) {
+        return Fail("cannot decode the picture " + picture);
+    }
+
     int fd = STDIN_FILENO;
     if (haveScript && scriptPath != "-") {
         std::error_code ec;
@@ -85,7 +91,6 @@ int main(int argc, char** argv) {
     CFdReadBuf inBuf(fd);
     std::istream in(&inBuf);
 
-    CSimDriver driver(out);
     const int status = RunScript(in, driver, out, std::cerr);
     // Some file systems report a failed write only when it is closed.
     if (status == 0 && ::close(STDOUT_FILENO) != 0) {
