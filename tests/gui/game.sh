@@ -10,9 +10,7 @@ need_args 4 "game.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR" "$@"
 game=$1
 sim=$2
 xclose=$3
-out=$4
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log "$out"/*.rc
+use_out "$4"
 
 caption='Kestrove Trail Version'
 menu_bar=20  # the picture starts below the menu bar

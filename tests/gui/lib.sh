@@ -42,6 +42,13 @@ need_args() {
     exit 2
 }
 
+# use_out DIR: screenshots and output go to DIR, emptied of an earlier run's.
+use_out() {
+    out=$1
+    mkdir -p "$out" || exit 2
+    rm -f "$out"/*.png "$out"/*.log "$out"/*.rc
+}
+
 # --- Waiting -----------------------------------------------------------------
 
 now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
