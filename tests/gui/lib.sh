@@ -17,7 +17,8 @@ if ! [[ "$gui_wait" =~ ^[1-9][0-9]{0,4}$ ]]; then
 fi
 # Native programs are built with the sanitizers; the font libraries keep
 # caches until the process ends.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 
 log=${log:-}
 pid=
@@ -206,13 +207,16 @@ window_area() {
 
 # An open menu is a window without a name (FLTK puts it on the root window,
 # Wine's virtual desktop in itself); the menu bar's own helpers are 1x1.
-# Sets `menu` to the tallest one.
+# Sets `menu` to the tallest one on the screen.
 menu_shown() {
-    menu=$(xwininfo -root -tree | awk '/\(has no name\)/ && $0 !~ / 1x1[+-]/ {
-            split($0, a, /\)  /); split(a[2], s, /[x+]/); if (s[2] > h) { h = s[2]; id = $1 } }
-        END { print id }')
+    local id
     seen="no menu window"
-    [ -n "$menu" ] && is_mapped "$menu"
+    for id in $(xwininfo -root -tree | awk '/\(has no name\)/ && $0 !~ / 1x1[+-]/ {
+            split($0, a, /\)  /); split(a[2], s, /[x+]/); print s[2], $1 }' | sort -rn | cut -d' ' -f2); do
+        menu=$id
+        is_mapped "$menu" && return 0
+    done
+    return 1
 }
 
 # wait_menu: waits until a menu is open and sets `menu` to its window.
@@ -289,7 +293,8 @@ differing_pixels() {
     local mask=()
     [ -n "${5:-}" ] && mask=(-fill black -draw "rectangle $(corners "$5")")
     convert \( "$1" "${mask[@]}" -crop "$2" +repage \) \( "$3" "${mask[@]}" -crop "$4" +repage \) \
-        -metric AE -compare -format '%[distortion]' info: 2>&1
+        -metric AE -compare -format '%[distortion]' info: 2>&1 |
+        awk '/^[0-9.e+]+$/ { printf "%d\n", $1; next } { print }'
 }
 
 area_changed() {
