@@ -19,11 +19,13 @@
 #                game with both players holding keys, divided by the wall
 #                time that really passed.
 # Needs perf (Debian: linux-perf) or strace, GNU time (/usr/bin/time) and bc
-# (Debian: time bc), besides Xvfb, xdotool and xwininfo of the GUI tests. Run
-# it under tests/gui/with-xvfb.sh:
+# (Debian: time bc), besides Xvfb, xdotool, xwininfo and ImageMagick of the GUI
+# tests, whose helpers (tests/gui/lib.sh) it waits with. Run it under
+# tests/gui/with-xvfb.sh:
 #   bench/window_measure.sh BUILD-DIR [RUNS]
 # With RUNS > 1 it repeats both runs and ends with the medians.
 set -u
+. "$(dirname "$0")/../tests/gui/lib.sh" || exit 2
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
     echo "window_measure: usage: window_measure.sh BUILD-DIR [RUNS]" >&2
@@ -54,6 +56,7 @@ play_seconds=30
 keys=(Left Up Return a s u)
 
 work=$(mktemp -d)
+out=$work
 pid=
 tracer=
 cleanup() {
@@ -65,25 +68,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "window_measure: $*" >&2
-    exit 1
-}
-
-wait_window() {
-    for _ in $(seq 400); do
-        xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "no window named '$1' appeared"
-}
-
-wait_exit() {
-    for _ in $(seq 200); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    fail "process $1 did not end"
+process_gone() {
+    kill -0 "$1" 2>/dev/null || return 0
+    seen="it still runs"
+    return 1
 }
 
 # Width and height of the game's client area.
@@ -108,15 +96,21 @@ trace_game() {
             "$game" >"$work/first.log" 2>&1 &
     fi
     tracer=$!
-    # Nothing may ask the X server anything while the game starts: wait for
-    # the trace to show a picture going out, then a little longer.
-    for _ in $(seq 80); do
-        awk '$NF ~ /^[0-9]+$/ && $NF >= 65536 { found = 1; exit } END { exit !found }' \
-            "$raw" 2>/dev/null && break
-        sleep 0.25
-    done
-    sleep 0.5
+    # Nothing may ask the X server anything while the game starts: wait until
+    # the game has written a whole picture of the size it opens its window
+    # with (the kernel counts the bytes; the trace may still be buffered).
+    wait_until "the game to write its first picture" first_picture_written
+}
+
+# Sets pid to the game under the tracer once it has written as many bytes as
+# its first picture holds.
+first_picture_written() {
     pid=$(pgrep -P "$tracer" -x kestrove)
+    local written
+    written=$(awk '/^wchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null)
+    [ -n "$written" ] && [ "$written" -ge $((600 * (440 - menu_bar) * bytes_per_pixel)) ] && return 0
+    seen="the game has written ${written:-no} bytes"
+    return 1
 }
 
 # Writes one line per event of the finished trace to $1: "exec SECONDS" for
@@ -177,11 +171,16 @@ play() {
     wait_window "$caption"
     pid=$(pgrep -P "$timer" -x kestrove)
     [ -n "$pid" ] || fail "the game's process was not found"
-    sleep 0.5
+    local window
+    window=$(window_id "$caption")
+    wait_mapped "$window"
+    wait_focus "$window"
     xdotool key alt+f
-    sleep 0.3
+    wait_menu
     xdotool key n
-    sleep 1
+    # A game is on once the scoreboard's first squares are.
+    wait_pixel new-game 30 $((menu_bar + 10)) "#FD0303" "Player 2's first square" \
+        30 $((menu_bar + 30)) "#FD0303" "Player 1's first square"
     for key in "${keys[@]}"; do xdotool keydown "$key"; done
     local t0 c0 t1 c1
     t0=$(now)
@@ -194,16 +193,16 @@ play() {
     if xdotool search --name '^kestrove$' >/dev/null 2>&1; then
         echo "window_measure: a player won during the measurement; the CPU figure is low" >&2
         xdotool key Return
-        sleep 0.3
+        wait_no_window kestrove
     fi
     for key in "${keys[@]}"; do xdotool keyup "$key"; done
     xdotool key alt+f
-    sleep 0.3
+    wait_menu
     xdotool key x
     wait_window Question
     hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
     xdotool key Return
-    wait_exit "$pid"
+    wait_until "the game to end" process_gone "$pid"
     wait "$timer" 2>/dev/null
     pid=
     max=$(tail -n 1 "$work/time.txt")

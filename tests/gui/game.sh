@@ -5,60 +5,59 @@
 # with-xvfb.sh:
 #   game.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR
 set -u
-
-if [ $# -ne 4 ]; then
-    echo "game: usage: game.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR" >&2
-    exit 2
-fi
+. "$(dirname "$0")/lib.sh" || exit 2
+need_args 4 "game.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR" "$@"
 game=$1
 sim=$2
 xclose=$3
-out=$4
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
-. "$(dirname "$0")/lib.sh"
-# The font libraries keep caches until the process ends.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_out "$4"
 
 caption='Kestrove Trail Version'
 top=22   # the picture starts below the menu bar and the 2-pixel client edge
 left=2
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
 
+# Started once the window is on the screen with its menu bar drawn and takes
+# the keys.
 start_game() {
-    log=$out/$1.log
-    "$game" >"$log" 2>&1 &
-    pid=$!
+    start_program "$1" "$game"
     wait_window "$caption"
-    window=$(xdotool search --name "^$caption\$" | head -n 1)
-    sleep 0.5
+    window=$(window_id "$caption")
+    wait_mapped "$window"
+    wait_focus "$window"
+    wait_pixel "$1" 300 10 "#C0C0C0" "the menu bar"
 }
 
-finish_game() {
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the game did not end"
-    wait "$pid"
-    local rc=$?
-    pid=
-    [ "$rc" -eq "$1" ] || fail "the game ended with exit code $rc, not $1"
-}
-
-# Pixels of Player 1's violet in an area WxH+X+Y of a screenshot.
+# Pixels of Player 1's violet in the ant's row of a screenshot: to the left of
+# its start, and at its start (50 pixels wide).
 violet_pixels() {
-    convert "$out/$1.png" -crop "$2" +repage -depth 8 txt:- |
-        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
-        awk '$3 > $2 + 80 && $1 > $2 + 30 { n++ } END { print n + 0 }'
+    convert "$out/$1.png" -crop "570x50+$left+$((top + 175))" +repage -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p' |
+        awk '$4 > $3 + 80 && $2 > $3 + 30 { n[$1 >= 520]++ } END { print n[0] + 0, n[1] + 0 }'
 }
 
-# A menu item by mouse: the menu title, then the item below it.
+# A menu by its title's key, then keys for an item once it is open.
+menu_keys() {
+    xdotool key "alt+$1"
+    wait_menu
+    shift
+    xdotool key "$@"
+}
+
+# A menu item by mouse: the menu title, then the item below it once it is open.
 choose() {
     xdotool mousemove "$1" 9 click 1
-    sleep 0.3
+    wait_menu
     xdotool mousemove "$1" "$2" click 1
+}
+
+# A dialog or box: its window, on the screen and drawn, in a screenshot, and
+# taking the keys.
+box_shot() {
+    wait_window "$1"
+    local id
+    id=$(window_id "$1")
+    wait_drawn "$id" "$2" "$3" "the box '$1' drawn"
+    wait_focus "$id"
 }
 
 # The playfield as the window shows it, inside the edge below the menu bar.
@@ -66,86 +65,98 @@ field="596x416+$left+$top"
 
 # --- Start-up: the title screen, the same pixels the driver paints ----------
 start_game main
-geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x "," y " " w "x" h}')
-[ "$geometry" = "0,0 600x440" ] || fail "the window is at $geometry, not 0,0 600x440"
-shot title
+geometry=$(window_area "$window")
+[ "$geometry" = "600x440+0+0" ] || fail "the window is at $geometry, not 0,0 600x440"
 echo 'paint '"$out"'/title-driver.png' | "$sim" || fail "the driver could not paint the title"
-diff=$(differing_pixels "$out/title.png" "$field" "$out/title-driver.png" "596x416+0+0")
-[ "$diff" = 0 ] || fail "the title on screen differs from the driver's in $diff pixels"
+title_as_driver() {
+    shot title
+    local diff
+    diff=$(differing_pixels "$out/title.png" "$field" "$out/title-driver.png" "596x416+0+0")
+    [ "$diff" = 0 ] && return 0
+    seen="the title on screen differs from the driver's in $diff pixels"
+    return 1
+}
+wait_until "the title as the driver paints it" title_as_driver
 
 # --- File > New: the playfield with its scoreboard, a tick later -------------
-xdotool key alt+f
-sleep 0.3
-xdotool key n
-sleep 0.5
-shot new-game
-# Square 1 of each row, and the black border around it.
-expect_pixel new-game $((left + 30)) $((top + 10)) "#FD0303" "Player 2's first square"
-expect_pixel new-game $((left + 30)) $((top + 30)) "#FD0303" "Player 1's first square"
-expect_pixel new-game $((left + 20)) $((top + 0)) "#000000" "the square's border"
+# The place of the closed menu is painted first; the game is all there once
+# Player 1's violet ant stands at its start too.
+new_game_shown() {
+    # Square 1 of each row, and the black border around it.
+    shows_pixels new-game $((left + 30)) $((top + 10)) "#FD0303" "Player 2's first square" \
+        $((left + 30)) $((top + 30)) "#FD0303" "Player 1's first square" \
+        $((left + 20)) $((top + 0)) "#000000" "the square's border" || return 1
+    local left there
+    read -r left there < <(violet_pixels new-game)
+    [ "$there" -gt 200 ] && return 0
+    seen="Player 1's ant is not at its start ($there violet pixels there)"
+    return 1
+}
+menu_keys f n
+wait_until "the playfield of a new game" new_game_shown
 
 # --- Player 1 holds Left: the violet ant walks away from where it started ----
-start_area="50x50+$((left + 520))+$((top + 175))"
-[ "$(violet_pixels new-game "$start_area")" -gt 200 ] || fail "Player 1's ant is not at its start"
+ant_walked() {
+    shot walked
+    local left there
+    read -r left there < <(violet_pixels walked)
+    [ "$there" -lt 20 ] && [ "$left" -gt 200 ] && return 0
+    seen="$there violet pixels at its start, $left to the left of it"
+    return 1
+}
 xdotool keydown Left
-sleep 1.2
+wait_until "Player 1's ant to walk away to the left of its start" ant_walked
 xdotool keyup Left
-sleep 0.2
-shot walked
-[ "$(violet_pixels walked "$start_area")" -lt 20 ] || fail "Player 1's ant did not walk away"
-[ "$(violet_pixels walked "520x50+$left+$((top + 175))")" -gt 200 ] ||
-    fail "Player 1's ant is not to the left of its start"
 
 # --- File > Pause holds the game until the box closes ------------------------
-xdotool key alt+f
-sleep 0.3
-xdotool key Down Down Return
-wait_window PAUSE
-sleep 0.3
-shot pause-1
+# Alt+F highlights New: two Downs are Pause.
+menu_keys f Down Down Return
+box_shot PAUSE pause-1 walked
+box=$(window_area "$(window_id PAUSE)")
+# The game is compared around the box. It stops at once when the box opens,
+# but the menu's place is painted over again: two screenshots alike.
+wait_still pause-1 "$field" "the game to stand still behind the Pause box" "$box"
+# A running game moves at every 80 ms tick: seven ticks' time for a move that
+# must not come.
 sleep 0.6
 shot pause-2
-diff=$(differing_pixels "$out/pause-1.png" "$field" "$out/pause-2.png" "$field")
+diff=$(differing_pixels "$out/pause-1.png" "$field" "$out/pause-2.png" "$field" "$box")
 [ "$diff" = 0 ] || fail "the game moved while paused ($diff pixels changed)"
 xdotool key Return
 wait_no_window PAUSE
-sleep 0.6
-shot resumed
-diff=$(differing_pixels "$out/pause-2.png" "$field" "$out/resumed.png" "$field")
-[ "$diff" != 0 ] || fail "the game did not resume after the Pause box"
+# Where the box stood is painted again either way: only the rest counts.
+wait_changed resumed "$field" pause-2 "the game to go on after the Pause box" "$box"
 
 # --- The three dialogs open, hold the game and close -------------------------
 choose 106 29
-wait_window 'Keyboard Setting'
-shot keyboard-setting
+box_shot 'Keyboard Setting' keyboard-setting resumed
 xdotool key Return
 wait_no_window 'Keyboard Setting'
 
+shot before-about
 choose 150 29
-wait_window About
-shot about
+box_shot About about before-about
 xdotool key Escape
 wait_no_window About
 
+shot before-credits
 choose 150 46
-wait_window Credits
-shot credits
+box_shot Credits credits before-credits
 xdotool key Return
 wait_no_window Credits
+rm -f "$out"/before-*.png
 
 # --- File > Exit, confirmed: exit code 2 -------------------------------------
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-wait_window Question
-shot exit
+shot before-exit
+menu_keys f x
+box_shot Question exit before-exit
+rm -f "$out/before-exit.png"
 xdotool key Return
-finish_game 2
+finish_program 2
 
 # --- The close box: exit code 0, no question ---------------------------------
 start_game close
 "$xclose" "$window" || fail "xclose failed"
-finish_game 0
+finish_program 0
 
 echo "game: all checks passed; screenshots in $out"

@@ -93,7 +93,7 @@ echo "windows: builds done after $(($(date +%s) - started)) s"
 
 bash "$root/tests/gui/with-xvfb.sh" bash -c '
     bash "$1/wine_play.sh" "$2" "$3/app/kestrove.exe" "$4" &&
-        bash "$1/probe_play.sh" "$2" "$3/tests/windows/kestrove-ui-probe.exe" "$4"' \
+        bash "$1/probe_play.sh" "$2" "$3/tests/windows/kestrove-ui-probe.exe" "$4/probe"' \
     _ "$here" "$loader" "$build" "$out"
 rc=$?
 # The prefix's server would otherwise linger for a few seconds.
