@@ -13,8 +13,8 @@ xclose=$3
 use_out "$4"
 
 caption='Kestrove Trail Version'
-top=22   # the picture starts below the menu bar and the 2-pixel client edge
-left=2
+picture_top=22  # the picture starts below the menu bar and the 2-pixel client edge
+picture_left=2
 
 # Started once the window is on the screen with its menu bar drawn and takes
 # the keys.
@@ -30,7 +30,7 @@ start_game() {
 # Pixels of Player 1's violet in the ant's row of a screenshot: to the left of
 # its start, and at its start (50 pixels wide).
 violet_pixels() {
-    convert "$out/$1.png" -crop "570x50+$left+$((top + 175))" +repage -depth 8 txt:- |
+    convert "$out/$1.png" -crop "570x50+$picture_left+$((picture_top + 175))" +repage -depth 8 txt:- |
         sed -n 's/^\([0-9]*\),.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p' |
         awk '$4 > $3 + 80 && $2 > $3 + 30 { n[$1 >= 520]++ } END { print n[0] + 0, n[1] + 0 }'
 }
@@ -61,7 +61,7 @@ box_shot() {
 }
 
 # The playfield as the window shows it, inside the edge below the menu bar.
-field="596x416+$left+$top"
+field="596x416+$picture_left+$picture_top"
 
 # --- Start-up: the title screen, the same pixels the driver paints ----------
 start_game main
@@ -83,9 +83,9 @@ wait_until "the title as the driver paints it" title_as_driver
 # Player 1's violet ant stands at its start too.
 new_game_shown() {
     # Square 1 of each row, and the black border around it.
-    shows_pixels new-game $((left + 30)) $((top + 10)) "#FD0303" "Player 2's first square" \
-        $((left + 30)) $((top + 30)) "#FD0303" "Player 1's first square" \
-        $((left + 20)) $((top + 0)) "#000000" "the square's border" || return 1
+    shows_pixels new-game $((picture_left + 30)) $((picture_top + 10)) "#FD0303" "Player 2's first square" \
+        $((picture_left + 30)) $((picture_top + 30)) "#FD0303" "Player 1's first square" \
+        $((picture_left + 20)) $((picture_top + 0)) "#000000" "the square's border" || return 1
     local left there
     read -r left there < <(violet_pixels new-game)
     [ "$there" -gt 200 ] && return 0

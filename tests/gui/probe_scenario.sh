@@ -135,11 +135,10 @@ wait_for 'keydown 68'
 xdotool key p
 box_shot PAUSE pause
 xdotool keyup d
-keys_handled
 [ "$(lines 'keyup 68')" -eq 0 ] || fail "a key released over a message box reached the window"
 xdotool key Escape
 wait_for 'box 1'
-wait_for 'keyup 68'
+keys_handled
 [ "$(lines 'keyup 68')" -eq 1 ] || fail "a key let go during a box came up $(lines 'keyup 68') times"
 
 xdotool key q
