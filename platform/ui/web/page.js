@@ -13,7 +13,9 @@ var KestrovePage = (function () {
   var MENU_BAR_HEIGHT = 20;
   var CLIENT_EDGE = {1: 0x200, 2: 0x20000};  // WS_EX_CLIENTEDGE, WS_EX_STATICEDGE
 
-  var status = { frames: 0, shown: false, ended: null, box: null, scale: 0 };
+  // firstFrame: milliseconds from the start of the page's navigation to the
+  // first picture on the canvas.
+  var status = { frames: 0, firstFrame: null, shown: false, ended: null, box: null, scale: 0 };
   if (typeof window !== 'undefined') window.kestrove = status;
 
   var root = null;       // #kestrove: the window, scaled as a whole
@@ -670,6 +672,7 @@ var KestrovePage = (function () {
       }
       frame.image.data.set(bytes);
       frame.ctx.putImageData(frame.image, 0, 0);
+      if (status.firstFrame === null) status.firstFrame = performance.now();
       status.frames++;
     },
     nextEvent: function () {
