@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     int runs = 15;
     if (argc > 3 || (argc > 1 && !ParseCount(argv[1], ticks)) ||
         (argc > 2 && !ParseCount(argv[2], runs))) {
-        std::fprintf(stderr, "usage: kestrove-web-bench [TICKS-PER-RUN [RUNS]] (counts 1 to 1000000)\n");
+        std::fprintf(stderr,
+                     "usage: kestrove-web-bench [TICKS-PER-RUN [RUNS]] (counts 1 to 1000000)\n");
         return 2;
     }
 
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
         list += item;
     }
     std::printf("runs (us per tick and paint): %s\n", list.c_str());
-    std::printf("median %.2f us per tick and paint, min %.2f, %d runs of %d ticks (checksum %08x)\n",
-                median, sorted.front(), runs, ticks, static_cast<unsigned>(checksum));
+    std::printf(
+        "median %.2f us per tick and paint, min %.2f, %d runs of %d ticks (checksum %08x)\n",
+        median, sorted.front(), runs, ticks, static_cast<unsigned>(checksum));
     return 0;
 }

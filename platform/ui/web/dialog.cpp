@@ -54,8 +54,7 @@ int RunDialog(int templateId) {
                 const int result = c.id == kAnswerOk || c.id == kAnswerCancel ? c.id : 0;
                 kestrove_web_box_button(r.x, r.y, r.width, r.height, c.text, result,
                                         c.kind == ControlKind::DefPushButton,
-                                        static_cast<int>(c.exStyle),
-                                        (c.style & kCtlTabStop) != 0);
+                                        static_cast<int>(c.exStyle), (c.style & kCtlTabStop) != 0);
                 break;
             }
             case ControlKind::GroupBox:

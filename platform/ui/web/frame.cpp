@@ -105,7 +105,8 @@ void LoadPointer(int id, bool icon) {
     if (id == 0) {
         return;
     }
-    if (icon ? !DecodeIcon(FindResourceData(id), image) : !DecodeCursor(FindResourceData(id), image)) {
+    if (icon ? !DecodeIcon(FindResourceData(id), image)
+             : !DecodeCursor(FindResourceData(id), image)) {
         return;
     }
     if (icon) {
