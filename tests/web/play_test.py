@@ -62,6 +62,16 @@ class Play:
             "   if (d[i + 2] > d[i + 1] + 80 && d[i] > d[i + 1] + 30) n++;"
             " return n; })()" % (x, y, w, h))
 
+    def violet_x(self):
+        """The mean column of Player 1's violet in the ants' band of rows."""
+        return self.b.evaluate(
+            "(() => { const c = document.querySelector('#kestrove canvas.client');"
+            " const d = c.getContext('2d').getImageData(0, 150, c.width, 100).data;"
+            " let n = 0, sum = 0; for (let i = 0; i < d.length; i += 4)"
+            "   if (d[i + 2] > d[i + 1] + 80 && d[i] > d[i + 1] + 30) {"
+            "     n++; sum += (i / 4) % c.width; }"
+            " return n ? sum / n : -1; })()")
+
     def canvas_hash(self):
         return self.b.evaluate(
             "(() => { const c = document.querySelector('#kestrove canvas.client');"
@@ -199,17 +209,24 @@ class Play:
         self.shot("walked")
         self.log("Player 1's ant walked left while Left was held")
 
-        # --- File > Pause holds the game until OK --------------------------------
+        # --- File > Pause holds the game until OK; Right, let go while the box
+        # was open, is up when the game goes on -----------------------------------
+        b.key("Right", "keyDown")
+        self.wait_frames(2, "Player 1 walking right")
         self.menu(1, 3)
         box = self.box("PAUSE")
         self.expect(box["text"] == "Tea Time Pause" and box["buttons"] == ["OK"] and
                     "#f00" in box["icons"], "the Pause box is %s" % box)
         self.shot("pause")
+        b.key("Right", "keyUp")
         self.held_still("the Pause box")
         b.click(".layer .box .button")
         self.no_box()
-        self.wait_frames(3, "the game to resume after Pause")
-        self.log("Pause held the game; OK resumed it")
+        self.wait_frames(1, "the game to resume after Pause")
+        where = self.violet_x()
+        self.wait_frames(4, "the game to go on after Pause")
+        self.expect(self.violet_x() == where, "Player 1's ant walked on after Right was let go")
+        self.log("Pause held the game; OK resumed it with Right let go")
 
         # --- File > Reset: Cancel goes on, OK shows the title again -------------
         b.press("f", cdp.ALT)
