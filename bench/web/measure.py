@@ -16,7 +16,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tests/web"))
 import cdp  # noqa: E402
 
-ARGS = "200 15"
+ARGS = "100 31"
 MEDIAN = re.compile(r"median ([0-9.]+) us per tick and paint")
 
 
@@ -51,24 +51,28 @@ def main():
         try:
             for attempt in range(2):
                 site_browser.navigate("index.html?round=%d&load=%d" % (r, attempt))
-                site_browser.wait_for(
-                    "window.kestrove && kestrove.firstFrame !== null && "
-                    "location.search.endsWith('load=%d')" % attempt, "the title", timeout=30)
-                (title_cold if attempt == 0 else title_warm).append(
-                    site_browser.evaluate("kestrove.firstFrame"))
+                first = site_browser.wait_for(
+                    "location.search.endsWith('load=%d') && window.kestrove && "
+                    "kestrove.firstFrame" % attempt, "the title", timeout=30)
+                (title_cold if attempt == 0 else title_warm).append(first)
         finally:
             site_browser.close()
 
         out = subprocess.run([native] + ARGS.split(), capture_output=True, text=True, check=True)
         native_us.append(median_of(out.stdout, "the native benchmark"))
 
+        # Twice in one browser: the first run meets the browser still starting
+        # its own processes on the same cores; the second is the one counted.
         bench_browser = cdp.Browser(bench_dir, work, 800, 600)
         try:
-            bench_browser.navigate("bench.html?args=" + ARGS.replace(" ", "%20"))
-            text = bench_browser.wait_for(
-                "document.getElementById('out') && /median/.test(document.getElementById('out')"
-                ".textContent) && document.getElementById('out').textContent",
-                "the benchmark in the browser", timeout=120)
+            for attempt in range(2):
+                bench_browser.navigate("bench.html?load=%d&args=%s" %
+                                       (attempt, ARGS.replace(" ", "%20")))
+                text = bench_browser.wait_for(
+                    "location.search.includes('load=%d') && document.getElementById('out') &&"
+                    " /median/.test(document.getElementById('out').textContent) &&"
+                    " document.getElementById('out').textContent" % attempt,
+                    "the benchmark in the browser", timeout=120)
         finally:
             bench_browser.close()
         wasm_us.append(median_of(text, "the browser benchmark"))
@@ -77,7 +81,7 @@ def main():
               flush=True)
 
     n, w = statistics.median(native_us), statistics.median(wasm_us)
-    print("busy tick + paint, medians of %d rounds (each the median of 15 runs of 200 ticks):" % rounds)
+    print("busy tick + paint, medians of %d rounds (each the median of 31 runs of 100 ticks):" % rounds)
     print("  native  %.1f us" % n)
     print("  browser %.1f us" % w)
     print("  ratio   %.2f x native" % (w / n))

@@ -2,6 +2,7 @@
 // runs natively and, compiled by emscripten, in a browser (bench/web_measure.sh
 // compares the two). Google Benchmark does not build for the browser.
 //   kestrove-web-bench [TICKS-PER-RUN [RUNS]]
+// Five runs more than asked for go first, unmeasured, as a warm-up.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,9 @@
 #include "render/sceneart.h"
 
 namespace {
+
+// Unmeasured runs first: the browser compiles hot code a second time, better.
+constexpr int kWarmUpRuns = 5;
 
 bool ParseCount(const char* text, int& out) {
     char* end = nullptr;
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
     std::uint32_t checksum = 0;
 
     std::vector<double> perTick;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < kWarmUpRuns + runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < ticks; ++i) {
             // Turn both ants every 16 ticks so they keep walking the field.
@@ -93,7 +97,9 @@ int main(int argc, char** argv) {
         }
         const std::chrono::duration<double, std::micro> took =
             std::chrono::steady_clock::now() - start;
-        perTick.push_back(took.count() / ticks);
+        if (run >= kWarmUpRuns) {
+            perTick.push_back(took.count() / ticks);
+        }
     }
     std::vector<double> sorted = perTick;
     std::sort(sorted.begin(), sorted.end());
