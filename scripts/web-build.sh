@@ -12,7 +12,8 @@ if ! command -v emcmake >/dev/null || ! command -v em++ >/dev/null; then
     echo "web-build: emscripten is missing; run scripts/setup-web.sh" >&2
     exit 1
 fi
-# Debian's emscripten finds its node modules here.
+# Debian's emscripten brings its system libraries prebuilt, in a frozen cache
+# of its own: a first run builds none. It finds its node modules here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 out=build/web
