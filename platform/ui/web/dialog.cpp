@@ -1,0 +1,81 @@
+#include <map>
+#include <memory>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/dlglayout.h"
+#include "platform/ui/web/webui.h"
+#include "res/templates/templates.h"
+
+namespace {
+
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
+
+}  // namespace
+
+namespace uibackend {
+
+int RunDialog(int templateId) {
+    const DialogTemplate* dialog = FindDialogTemplate(templateId);
+    if (dialog == nullptr) {
+        return -1;
+    }
+    std::map<int, std::unique_ptr<CBitmap>> bitmaps;
+    for (const ControlTemplate& control : dialog->controls) {
+        if (control.kind == ControlKind::Picture) {
+            auto bitmap = std::make_unique<CBitmap>();
+            if (bitmap->LoadBitmap(static_cast<unsigned>(control.bitmapId))) {
+                bitmaps[control.bitmapId] = std::move(bitmap);
+            }
+        }
+    }
+    const DialogLayout layout = LayoutDialog(*dialog, [&bitmaps](int id, int& w, int& h) {
+        const auto it = bitmaps.find(id);
+        if (it == bitmaps.end()) {
+            return false;
+        }
+        w = it->second->Width();
+        h = it->second->Height();
+        return true;
+    });
+
+    // Enter is the dialog's default command, IDOK, even with no default button.
+    kestrove_web_box_begin(dialog->caption, layout.width, layout.height, kAnswerOk, kAnswerCancel);
+    // The first control of a template lies on top: the page puts each control
+    // under those before it.
+    for (const ControlLayout& placed : layout.controls) {
+        const ControlTemplate& c = *placed.control;
+        const PixelRect& r = placed.rect;
+        switch (c.kind) {
+            case ControlKind::DefPushButton:
+            case ControlKind::PushButton: {
+                // OK and Cancel end the dialog; no other button here has a command.
+                const int result = c.id == kAnswerOk || c.id == kAnswerCancel ? c.id : 0;
+                kestrove_web_box_button(r.x, r.y, r.width, r.height, c.text, result,
+                                        c.kind == ControlKind::DefPushButton,
+                                        static_cast<int>(c.exStyle), (c.style & kCtlTabStop) != 0);
+                break;
+            }
+            case ControlKind::GroupBox:
+                kestrove_web_box_group(r.x, r.y, r.width, r.height, c.text);
+                break;
+            case ControlKind::LeftText:
+            case ControlKind::CenteredText:
+                kestrove_web_box_text(r.x, r.y, r.width, r.height, c.text,
+                                      c.kind == ControlKind::CenteredText,
+                                      static_cast<int>(c.exStyle));
+                break;
+            case ControlKind::Picture:
+                if (const auto found = bitmaps.find(c.bitmapId); found != bitmaps.end()) {
+                    const CBitmap& bitmap = *found->second;
+                    kestrove_web_box_picture(r.x, r.y, bitmap.Bits(), bitmap.Width(),
+                                             bitmap.Height(), (c.style & kCtlSunken) != 0);
+                }
+                break;
+        }
+    }
+    return webui::RunBox(kAnswerCancel);
+}
+
+}  // namespace uibackend

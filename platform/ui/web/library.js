@@ -1,0 +1,79 @@
+// The imports of the web backend's C++ half (webui.h); each hands over to
+// KestrovePage (page.js), decoding C strings and pixel pointers on the way.
+mergeInto(LibraryManager.library, {
+  kestrove_web_open_frame: function (caption, width, height) {
+    KestrovePage.openFrame(UTF8ToString(caption), width, height);
+  },
+  kestrove_web_menu_popup: function (text, grayed) {
+    KestrovePage.menuPopup(UTF8ToString(text), grayed !== 0);
+  },
+  kestrove_web_menu_item: function (text, id, grayed, separator) {
+    KestrovePage.menuItem(UTF8ToString(text), id, grayed !== 0, separator !== 0);
+  },
+  kestrove_web_set_cursor: function (argb, width, height, hotX, hotY) {
+    KestrovePage.setCursor(HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height),
+                           width, height, hotX, hotY);
+  },
+  kestrove_web_set_icon: function (argb, width, height) {
+    KestrovePage.setIcon(HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height), width, height);
+  },
+  kestrove_web_show_frame: function (show) {
+    KestrovePage.showFrame(show !== 0);
+  },
+  kestrove_web_destroy_frame: function () {
+    KestrovePage.destroyFrame();
+  },
+  kestrove_web_enable_frame: function (enable, released, capacity) {
+    var keys = KestrovePage.enableFrame(enable !== 0);
+    var n = Math.min(keys.length, capacity);
+    for (var i = 0; i < n; ++i) HEAPU8[released + i] = keys[i];
+    return n;
+  },
+  kestrove_web_present: function (rgba, width, height) {
+    KestrovePage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  kestrove_web_next_event: function (value) {
+    var event = KestrovePage.nextEvent();
+    if (!event) return 0;
+    HEAPU32[value >> 2] = event[1];
+    return event[0];
+  },
+  kestrove_web_wait__deps: ['$Asyncify'],
+  kestrove_web_wait: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      KestrovePage.sleep(milliseconds, wakeUp);
+    });
+  },
+  kestrove_web_ended: function (code) {
+    KestrovePage.ended(code);
+  },
+  kestrove_web_box_begin: function (caption, width, height, enterResult, cancelResult) {
+    KestrovePage.boxBegin(UTF8ToString(caption), width, height, enterResult, cancelResult);
+  },
+  kestrove_web_box_button: function (x, y, w, h, text, result, isDefault, exStyle, tabStop) {
+    KestrovePage.boxButton(x, y, w, h, UTF8ToString(text), result, isDefault !== 0, exStyle,
+                           tabStop !== 0);
+  },
+  kestrove_web_box_text: function (x, y, w, h, text, centred, exStyle) {
+    KestrovePage.boxText(x, y, w, h, UTF8ToString(text), centred !== 0, exStyle);
+  },
+  kestrove_web_box_group: function (x, y, w, h, text) {
+    KestrovePage.boxGroup(x, y, w, h, UTF8ToString(text));
+  },
+  kestrove_web_box_picture: function (x, y, pixels, w, h, sunken) {
+    KestrovePage.boxPicture(x, y, HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), w, h,
+                            sunken !== 0);
+  },
+  kestrove_web_box_message: function (text, icon, okCancel) {
+    KestrovePage.boxMessage(UTF8ToString(text), icon, okCancel !== 0);
+  },
+  kestrove_web_box_show: function () {
+    return KestrovePage.boxShow();
+  },
+  kestrove_web_box_result: function (box) {
+    return KestrovePage.boxResult(box);
+  },
+  kestrove_web_box_end: function (box, result) {
+    KestrovePage.boxEnd(box, result);
+  }
+});

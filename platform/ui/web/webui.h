@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+// The page's half of the backend (library.js over page.js), and what the C++
+// files of the backend share. Pixels cross as bytes R, G, B, A or, where
+// said, as the layer's 0x00RRGGBB words.
+extern "C" {
+
+// The frame: a canvas of width x height below an HTML menu bar, hidden until shown.
+void kestrove_web_open_frame(const char* caption, int width, int height);
+void kestrove_web_menu_popup(const char* text, int grayed);
+void kestrove_web_menu_item(const char* text, int id, int grayed, int separator);
+// 0xAARRGGBB pixels.
+void kestrove_web_set_cursor(const std::uint32_t* argb, int width, int height, int hotX, int hotY);
+void kestrove_web_set_icon(const std::uint32_t* argb, int width, int height);
+void kestrove_web_show_frame(int show);
+void kestrove_web_destroy_frame();
+// Writes the virtual keys to let go now to released; returns how many.
+int kestrove_web_enable_frame(int enable, unsigned char* released, int capacity);
+void kestrove_web_present(const std::uint32_t* rgba, int width, int height);
+
+// The next input of the page: its uibackend::EventKind plus one, or 0 when
+// there is none.
+int kestrove_web_next_event(unsigned* value);
+// Returns after milliseconds, or as soon as input comes or a box is
+// answered. The C++ stack waits in place (Asyncify).
+void kestrove_web_wait(int milliseconds);
+void kestrove_web_ended(int code);
+
+// A box: a modal window over the frame, client area width x height, built
+// control by control, then shown. Enter ends it with enterResult unless a
+// button has the focus; Escape and its close box with cancelResult.
+void kestrove_web_box_begin(const char* caption, int width, int height, int enterResult,
+                            int cancelResult);
+// result 0: a button that ends nothing.
+void kestrove_web_box_button(int x, int y, int width, int height, const char* text, int result,
+                             int isDefault, int exStyle, int tabStop);
+void kestrove_web_box_text(int x, int y, int width, int height, const char* text, int centred,
+                           int exStyle);
+void kestrove_web_box_group(int x, int y, int width, int height, const char* text);
+// 0x00RRGGBB pixels at their own size, in a one-pixel sunken edge if asked.
+void kestrove_web_box_picture(int x, int y, const std::uint32_t* pixels, int width, int height,
+                              int sunken);
+// A message box laid out by the page: text, an icon (0 none, 1 stop sign, 2
+// question) and OK or OK and Cancel.
+void kestrove_web_box_message(const char* text, int icon, int okCancel);
+// Shows the box built last and returns its number.
+int kestrove_web_box_show();
+// 0 while the box is open, then how it ended; the box is gone then.
+int kestrove_web_box_result(int box);
+// Ends the box with result, as a click would.
+void kestrove_web_box_end(int box, int result);
+}
+
+namespace webui {
+
+// Runs the loop, timers and paints included, until the box on top is
+// answered or a quit is posted; returns the answer (cancelResult after a quit).
+int RunBox(int cancelResult);
+
+}  // namespace webui

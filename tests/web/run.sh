@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The browser check: builds the web build into build/web with emscripten
+# (scripts/web-build.sh; the build tree stays for the next run) and plays it
+# in headless Chromium over the DevTools protocol (play_test.py), with
+# Debian's own python3 and its python3-websocket.
+#   run.sh OUTDIR KESTROVE-SIM
+# Exit 77 (skipped) only when emscripten, Chromium or python3-websocket is
+# not installed.
+set -u
+
+if [ $# -ne 2 ]; then
+    echo "web: usage: run.sh OUTDIR KESTROVE-SIM" >&2
+    exit 2
+fi
+out=$1
+sim=$2
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+started=$(date +%s)
+
+skip() {
+    echo "web: SKIPPED: $* (scripts/setup-web.sh installs it)"
+    exit 77
+}
+
+for tool in emcmake em++ chromium flock; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+[ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import websocket' 2>/dev/null ||
+    skip "python3-websocket for /usr/bin/python3 is missing"
+
+# One check at a time on this machine: they share build/web.
+mkdir -p "$root/build" "$out"
+exec 9>"$root/build/.web-check.lock"
+flock 9
+
+echo "web: building build/web"
+bash "$root/scripts/web-build.sh" >"$out/build.log" 2>&1 || {
+    tail -n 30 "$out/build.log"
+    echo "web: the emscripten build failed"
+    exit 1
+}
+echo "web: build done after $(($(date +%s) - started)) s"
+for f in index.html kestrove.js kestrove.wasm; do
+    [ -s "$root/build/web/$f" ] || { echo "web: build/web/$f is missing"; exit 1; }
+done
+
+/usr/bin/python3 "$here/play_test.py" "$root/build/web" "$sim" "$out"
+rc=$?
+echo "web: the browser check took $(($(date +%s) - started)) s"
+exit $rc
