@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrove and starts it in a window.
+# Installs what playing needs and is missing, builds Kestrove and starts it in
+# a window. The tests and benchmarks, and what they need, are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=OFF >/dev/null
+bash scripts/setup.sh --play
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=OFF \
+    -DKESTROVE_BENCH=OFF >/dev/null
 cmake --build build/release
 if [ -z "${DISPLAY:-}" ]; then
     echo "kestrove: built build/release/app/kestrove, but there is no display to open" \

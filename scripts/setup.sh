@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing Kestrove need.
-# Quick when everything is already there: it only asks apt for what is missing.
-# With --art it also installs the fonts kestrove-artgen letters the pictures in.
+# Installs the Debian packages Kestrove needs. Quick when everything is already
+# there: it only asks apt for what is missing.
+#   scripts/setup.sh          building, testing, benchmarking and packaging
+#   scripts/setup.sh --play   only building and playing the game
+#   scripts/setup.sh --art    all of the first, and the fonts kestrove-artgen
+#                             letters the pictures in
 set -euo pipefail
 
-art=0
-(($# <= 1)) || { echo "usage: scripts/setup.sh [--art]" >&2; exit 2; }
-case "${1-}" in
-    "") ;;
-    --art) art=1 ;;
-    *) echo "usage: scripts/setup.sh [--art]" >&2; exit 2 ;;
+usage() { echo "usage: scripts/setup.sh [--play | --art]" >&2; exit 2; }
+(($# <= 1)) || usage
+profile=${1-}
+case "$profile" in
+    "" | --play | --art) ;;
+    *) usage ;;
 esac
 
-packages=(
-    cmake ninja-build g++ pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
-    libstb-dev libfltk1.3-dev libsdl2-dev
-    xvfb xauth xdotool imagemagick x11-utils desktop-file-utils openbox
-    time
-)
-((art)) && packages+=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
+# The compiler, the build tools, FLTK (which brings the X11 headers) and stb.
+packages=(cmake ninja-build g++ libfltk1.3-dev libstb-dev)
+if [ "$profile" != --play ]; then
+    packages+=(
+        pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
+        xvfb xauth xdotool imagemagick x11-utils desktop-file-utils openbox time
+        # The Debian package: dpkg-shlibdeps and file for its Depends, and its checkers.
+        dpkg-dev file lintian appstream
+    )
+fi
+[ "$profile" = --art ] && packages+=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
 
 missing=()
 for p in "${packages[@]}"; do

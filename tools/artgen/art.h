@@ -27,10 +27,10 @@ Image PaintAbout();                 // 200 x 50
 Image PaintCredits();               // 530 x 163
 Image PaintEmblem(int player);      // 1: 21 x 19, 2: 19 x 20, on white
 
-// The cursor and the icon as whole .cur and .ico files, and the icon as
-// 0xAARRGGBB pixels for the desktop's PNG.
+// The cursor and the 32-pixel icon as whole .cur and .ico files, and the icon
+// as 0xAARRGGBB pixels for the desktop's PNGs, drawn at any size.
 std::vector<std::uint8_t> EncodePointerCursor();
 std::vector<std::uint8_t> EncodeMainIcon();
-std::vector<std::uint32_t> MainIconArgb();
+std::vector<std::uint32_t> MainIconArgb(int size);
 
 }  // namespace artgen

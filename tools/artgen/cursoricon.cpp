@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -98,118 +99,133 @@ enum Vga : std::uint8_t {
 
 // The icon face as palette indices, with its mask (true = transparent).
 struct IconPixels {
-    std::array<std::uint8_t, kSize * kSize> idx{};
-    std::array<bool, kSize * kSize> clear{};
+    std::vector<std::uint8_t> idx;
+    std::vector<bool> clear;
 };
 
-IconPixels DrawIcon() {
-    IconPixels p;
-    // Ordered dither for the shading across the brow.
-    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    const float cx = 15.5f, cy = 16.0f;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float fx = x + 0.5f, fy = y + 0.5f;
-            const int i = y * kSize + x;
-            // A face a little wider than tall, with a heavy jaw.
-            const float d = std::hypot((fx - cx) / 15.2f, (fy - cy) / (fy < cy ? 15.0f : 15.6f));
-            if (d > 1.0f) {
-                p.clear[i] = true;
-                p.idx[i] = kBlackI;
-                continue;
-            }
-            std::uint8_t c = kRed;
-            const float threshold = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f;
-            // Darker red across the top and down the right side, violet at the crown.
-            const float shadeT = Clamp01((13.0f - fy) / 11.0f) + Clamp01((fx - 24) / 10.0f) * 0.6f;
-            if (shadeT > threshold) {
-                c = kMaroon;
-            }
-            if (Clamp01((9.0f - fy) / 7.0f) > threshold) {
-                c = kPurple;
-            }
-            if (d > 0.93f) {
-                c = kMaroon;  // the rim
-            }
-            p.idx[i] = c;
-        }
-    }
-    auto set = [&](int x, int y, std::uint8_t c) {
-        if (x >= 0 && y >= 0 && x < kSize && y < kSize && !p.clear[y * kSize + x]) {
-            p.idx[y * kSize + x] = c;
-        }
-    };
-    // Eyes: grey slants, dropping towards the nose, outlined in black, with pupils.
+// The face is laid out on the 32 x 32 grid of the program's icon, as shapes
+// that any point of the grid can be tested against.
+constexpr float kFaceX = 15.5f, kFaceY = 16.0f;
+constexpr int kTransparent = -1;
+
+// A face a little wider than tall, with a heavy jaw: 1 at its edge.
+float FaceDistance(float fx, float fy) {
+    return std::hypot((fx - kFaceX) / 15.2f, (fy - kFaceY) / (fy < kFaceY ? 15.0f : 15.6f));
+}
+
+// Eyes: grey slants, dropping towards the nose.
+bool InEye(float fx, float fy) {
     for (int side = -1; side <= 1; side += 2) {
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const float fx = x + 0.5f, fy = y + 0.5f;
-                const float ex = cx + side * 7.0f, ey = 13.5f;
-                // The eye's top edge slopes down towards the middle: angry.
-                const float u = (fx - ex) * side;  // outward positive
-                const float top = ey - 2.2f + (-u) * 0.55f;
-                const float bottom = ey + 2.6f;
-                const bool inEye = std::fabs(u) <= 4.6f && fy >= top && fy <= bottom &&
-                                   std::hypot(u / 4.8f, (fy - ey) / 3.6f) <= 1.15f;
-                if (inEye) {
-                    set(x, y, kSilver);
-                }
+        const float ex = kFaceX + side * 7.0f, ey = 13.5f;
+        // The eye's top edge slopes down towards the middle: angry.
+        const float u = (fx - ex) * side;  // outward positive
+        const float top = ey - 2.2f + (-u) * 0.55f;
+        const float bottom = ey + 2.6f;
+        if (std::fabs(u) <= 4.6f && fy >= top && fy <= bottom &&
+            std::hypot(u / 4.8f, (fy - ey) / 3.6f) <= 1.15f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The black outline round the eyes reaches one grid unit, looked for in
+// steps of the given size.
+bool NearEye(float fx, float fy, float step) {
+    const int n = static_cast<int>(1.0f / step + 1e-3f);
+    for (int j = -n; j <= n; ++j) {
+        for (int i = -n; i <= n; ++i) {
+            if (InEye(fx + i * step, fy + j * step)) {
+                return true;
             }
         }
     }
-    // Outline the eyes and add pupils.
-    std::array<std::uint8_t, kSize* kSize> copy = p.idx;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            if (copy[y * kSize + x] == kSilver || p.clear[y * kSize + x]) {
-                continue;
-            }
-            for (int j = -1; j <= 1; ++j) {
-                for (int i = -1; i <= 1; ++i) {
-                    const int nx = x + i, ny = y + j;
-                    if (nx >= 0 && ny >= 0 && nx < kSize && ny < kSize &&
-                        copy[ny * kSize + nx] == kSilver) {
-                        set(x, y, kBlackI);
-                    }
-                }
-            }
-        }
+    return false;
+}
+
+bool InDisc(float fx, float fy, float ox, float oy, float r) {
+    return std::hypot(fx - ox, fy - oy) < r;
+}
+
+// Teeth two units wide with a gap of one, from..to along a row.
+bool InTeeth(float fx, float fy, float from, float to, float top, float bottom) {
+    const float t = std::fmod(fx - from, 3.0f);
+    return fy >= top && fy < bottom && fx >= from && fx < to && t >= 0.1f && t < 1.9f;
+}
+
+// The colour at one point of the grid, or kTransparent. threshold is the
+// ordered dither's value for the pixel the point belongs to.
+int FaceColour(float fx, float fy, float threshold, float outlineStep) {
+    const float d = FaceDistance(fx, fy);
+    if (d > 1.0f) {
+        return kTransparent;
     }
-    for (int side = -1; side <= 1; side += 2) {
-        const int px = static_cast<int>(cx + side * 5.5f);
-        set(px, 13, kBlackI);
-        set(px, 14, kBlackI);
-        set(px + (side < 0 ? 0 : -1), 13, kBlackI);
-        set(px + (side < 0 ? 0 : -1), 14, kBlackI);
-        // A glint of shade at the outer corner.
-        set(static_cast<int>(cx + side * 9.5f), 14, kGrey);
+    // Heavy brows over the eyes, sloping down to the nose.
+    const float fromEdge = fx < kFaceX ? fx : kSize - fx;
+    if (fromEdge >= 6.0f && fromEdge < 14.0f && std::fabs(fy - (6.5f + fromEdge / 2)) < 1.0f) {
+        return kBlackI;
     }
     // The mouth: an open black grimace, wide at the top, with a row of white
     // teeth above and a shorter row below.
-    for (int y = 19; y <= 26; ++y) {
-        const int inset = (y - 19) / 3;
-        for (int x = 8 + inset; x <= 23 - inset; ++x) {
-            set(x, y, kBlackI);
-        }
+    if (InTeeth(fx, fy, 9.0f, 23.0f, 20.0f, 22.0f) || InTeeth(fx, fy, 11.0f, 21.0f, 25.0f, 26.0f)) {
+        return kWhiteI;
     }
-    for (int x = 9; x <= 22; ++x) {
-        if ((x - 9) % 3 != 2) {
-            set(x, 20, kWhiteI);
-            set(x, 21, kWhiteI);
-        }
+    const float mouthSide = 7.8f + (fy - 19.5f) * 0.3f;
+    if (fy >= 19.0f && fy < 27.0f && fx >= mouthSide && fx <= kSize - mouthSide) {
+        return kBlackI;
     }
-    for (int x = 11; x <= 20; ++x) {
-        if ((x - 11) % 3 != 2) {
-            set(x, 25, kWhiteI);
-        }
+    // A glint of shade at each eye's outer corner, and the pupils.
+    if (InDisc(fx, fy, 6.5f, 14.5f, 0.6f) || InDisc(fx, fy, 25.5f, 14.5f, 0.6f)) {
+        return kGrey;
     }
-    // Heavy brows over the eyes.
-    for (int side = -1; side <= 1; side += 2) {
-        for (int k = 0; k <= 7; ++k) {
-            const int x = static_cast<int>(cx + side * (2.5f + k));
-            const int y = static_cast<int>(9.0f + (7 - k) * 0.55f);
-            set(x, y, kBlackI);
-            set(x, y + 1, kBlackI);
+    if (InDisc(fx, fy, 10.5f, 14.0f, 1.0f) || InDisc(fx, fy, 21.0f, 14.0f, 1.0f)) {
+        return kBlackI;
+    }
+    if (InEye(fx, fy)) {
+        return kSilver;
+    }
+    if (NearEye(fx, fy, outlineStep)) {
+        return kBlackI;
+    }
+    if (d > 0.93f) {
+        return kMaroon;  // the rim
+    }
+    // Darker red across the top and down the right side, violet at the crown.
+    if (Clamp01((9.0f - fy) / 7.0f) > threshold) {
+        return kPurple;
+    }
+    const float shade = Clamp01((13.0f - fy) / 11.0f) + Clamp01((fx - 24) / 10.0f) * 0.6f;
+    return shade > threshold ? kMaroon : kRed;
+}
+
+// At 32 pixels and more each pixel takes the colour at its centre, so the
+// 32-pixel icon is the program's own; smaller icons take the commonest colour
+// of several points a pixel, so that thin lines neither vanish nor thicken.
+// The shading is a one-pixel dither at every size.
+IconPixels DrawIcon(int size) {
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const float unit = static_cast<float>(kSize) / size;  // grid units per pixel
+    const int samples = size < kSize ? 4 : 1;             // per pixel and axis
+    const float step = unit / samples;
+    IconPixels p{std::vector<std::uint8_t>(size * size, kBlackI),
+                 std::vector<bool>(size * size, true)};
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float threshold = (kBayer[y % 4][x % 4] + 0.5f) / 16.0f;
+            std::array<int, 17> votes{};  // 16 colours, then transparent
+            for (int j = 0; j < samples; ++j) {
+                for (int i = 0; i < samples; ++i) {
+                    const int c = FaceColour(x * unit + (i + 0.5f) * step,
+                                             y * unit + (j + 0.5f) * step, threshold, step);
+                    ++votes[c == kTransparent ? 16 : c];
+                }
+            }
+            const int best =
+                static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+            if (best != 16) {
+                p.idx[y * size + x] = static_cast<std::uint8_t>(best);
+                p.clear[y * size + x] = false;
+            }
         }
     }
     return p;
@@ -218,7 +234,7 @@ IconPixels DrawIcon() {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeMainIcon() {
-    const IconPixels p = DrawIcon();
+    const IconPixels p = DrawIcon(kSize);
     std::vector<std::uint8_t> xorBits;
     for (int y = kSize - 1; y >= 0; --y) {
         for (int x = 0; x < kSize; x += 2) {
@@ -226,13 +242,15 @@ std::vector<std::uint8_t> EncodeMainIcon() {
                 static_cast<std::uint8_t>(p.idx[y * kSize + x] << 4 | p.idx[y * kSize + x + 1]));
         }
     }
-    return IconFile(1, 0, 0, 4, kVga16, xorBits, PackBits(p.clear));
+    std::array<bool, kSize * kSize> clear{};
+    std::copy(p.clear.begin(), p.clear.end(), clear.begin());
+    return IconFile(1, 0, 0, 4, kVga16, xorBits, PackBits(clear));
 }
 
-std::vector<std::uint32_t> MainIconArgb() {
-    const IconPixels p = DrawIcon();
-    std::vector<std::uint32_t> out(kSize * kSize);
-    for (int i = 0; i < kSize * kSize; ++i) {
+std::vector<std::uint32_t> MainIconArgb(int size) {
+    const IconPixels p = DrawIcon(size);
+    std::vector<std::uint32_t> out(size * size);
+    for (int i = 0; i < size * size; ++i) {
         const Rgb8 c = kVga16[p.idx[i]];
         out[i] = p.clear[i] ? 0u : 0xFF000000u | (c.r << 16) | (c.g << 8) | c.b;
     }

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@ bool Save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
         return false;
     }
     std::printf("wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
+    return true;
+}
+
+// The icon as an RGBA PNG of size x size pixels.
+bool SaveIconPng(const std::string& path, int size) {
+    std::vector<unsigned char> rgba;
+    for (std::uint32_t p : MainIconArgb(size)) {
+        rgba.push_back((p >> 16) & 0xFF);
+        rgba.push_back((p >> 8) & 0xFF);
+        rgba.push_back(p & 0xFF);
+        rgba.push_back(p >> 24);
+    }
+    if (!stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4)) {
+        std::fprintf(stderr, "kestrove-artgen: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("wrote %s\n", path.c_str());
     return true;
 }
 
@@ -94,20 +112,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The desktop menu's icon: RGBA bytes in memory order for the PNG writer.
-    const std::vector<std::uint32_t> argb = MainIconArgb();
-    std::vector<unsigned char> rgba;
-    for (std::uint32_t p : argb) {
-        rgba.push_back((p >> 16) & 0xFF);
-        rgba.push_back((p >> 8) & 0xFF);
-        rgba.push_back(p & 0xFF);
-        rgba.push_back(p >> 24);
-    }
-    const std::string png = res + "/kestrove.png";
-    if (!stbi_write_png(png.c_str(), 32, 32, 4, rgba.data(), 32 * 4)) {
-        std::fprintf(stderr, "kestrove-artgen: cannot write %s\n", png.c_str());
+    // The desktop menu's icon at 32 pixels beside the program's, and at the
+    // other sizes of the icon theme in icons/.
+    if (!SaveIconPng(res + "/kestrove.png", 32)) {
         return 1;
     }
-    std::printf("wrote %s\n", png.c_str());
+    std::error_code error;
+    std::filesystem::create_directories(res + "/icons", error);
+    for (int size : {16, 48, 64, 128, 256}) {
+        if (!SaveIconPng(res + "/icons/kestrove-" + std::to_string(size) + ".png", size)) {
+            return 1;
+        }
+    }
     return WriteContactSheet(res, docs + "/contact-sheet.png") ? 0 : 1;
 }
