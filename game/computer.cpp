@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "game/geometry.h"
@@ -350,6 +351,23 @@ int FindThreats(const GameState& game, int player, int lookAhead, WatchedShots& 
 }
 
 }  // namespace
+
+namespace {
+constexpr const char* kLevelNames[] = {"easy", "normal", "hard"};
+}  // namespace
+
+std::optional<ComputerLevel> ParseComputerLevel(std::string_view name) {
+    for (int level = 0; level < static_cast<int>(std::size(kLevelNames)); ++level) {
+        if (name == kLevelNames[level]) {
+            return static_cast<ComputerLevel>(level);
+        }
+    }
+    return std::nullopt;
+}
+
+const char* ComputerLevelName(ComputerLevel level) {
+    return kLevelNames[static_cast<int>(level)];
+}
 
 CComputerPlayer::CComputerPlayer(int player, ComputerLevel level)
     : m_nPlayer(player),

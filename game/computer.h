@@ -2,10 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "game/gamestate.h"
 
 enum class ComputerLevel { Easy, Normal, Hard };
+
+// The levels by the names players use: "easy", "normal" and "hard".
+std::optional<ComputerLevel> ParseComputerLevel(std::string_view name);
+const char* ComputerLevelName(ComputerLevel level);
 
 // What a player holds for one tick: a walk of -1, 0 or 1 on each axis and the
 // fire key.

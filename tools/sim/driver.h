@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/computer.h"
 #include "game/gamestate.h"
 #include "render/sceneart.h"
 
@@ -34,6 +37,7 @@ private:
     std::string OnTick(const Words& args);
     std::string OnDump(const Words& args);
     std::string OnPaint(const Words& args);
+    std::string OnComputer(const Words& args);
 
     GameState m_game;
     bool m_bTimer = false;
@@ -42,6 +46,8 @@ private:
     // The pictures, loaded by the first paint.
     CSceneArt m_art;
     bool m_bArtLoaded = false;
+    // The players the computer plays; each presses its keys at every tick.
+    std::array<std::optional<CComputerPlayer>, kPlayers> m_computers;
 };
 
 // Runs a whole script. Returns the exit status: 0 at a clean end, 2 at the
