@@ -132,18 +132,6 @@ Player Walker(int player, unsigned seed) {
     return [walker](GameState& game) { walker->PlayTick(game); };
 }
 
-const char* Name(ComputerLevel level) {
-    switch (level) {
-        case ComputerLevel::Easy:
-            return "easy";
-        case ComputerLevel::Normal:
-            return "normal";
-        case ComputerLevel::Hard:
-            return "hard";
-    }
-    return "?";
-}
-
 int Median(std::vector<int> values) {
     if (values.empty()) {
         return 0;
@@ -177,8 +165,8 @@ void AgainstStanding(int games) {
                 ++losses;
             }
         }
-        std::printf("| %s | %d | %d | %d | %d | %d |\n", Name(level), wins, losses, draws,
-                    Median(ticks),
+        std::printf("| %s | %d | %d | %d | %d | %d |\n", ComputerLevelName(level), wins, losses,
+                    draws, Median(ticks),
                     ticks.empty() ? 0 : *std::max_element(ticks.begin(), ticks.end()));
     }
 }
@@ -213,8 +201,9 @@ void Pairings(int games) {
                 ++lowWins;
             }
         }
-        std::printf("| %s | %s | %d | %d | %d | %.0f%% | %d |\n", Name(high), Name(low), highWins,
-                    lowWins, draws, 100.0 * highWins / games, Median(ticks));
+        std::printf("| %s | %s | %d | %d | %d | %.0f%% | %d |\n", ComputerLevelName(high),
+                    ComputerLevelName(low), highWins, lowWins, draws, 100.0 * highWins / games,
+                    Median(ticks));
     }
 }
 
@@ -239,7 +228,8 @@ void RockHits(int games) {
             walkerTicks += r.ticks;
             walkerHits += r.rockHalfHits[1 - me];
         }
-        std::printf("| %s | %ld | %ld | %.2f |\n", Name(level), ticks, hits, 1000.0 * hits / ticks);
+        std::printf("| %s | %ld | %ld | %.2f |\n", ComputerLevelName(level), ticks, hits,
+                    1000.0 * hits / ticks);
     }
     std::printf("| random walker | %ld | %ld | %.2f |\n", walkerTicks, walkerHits,
                 1000.0 * walkerHits / walkerTicks);
