@@ -12,9 +12,14 @@
 #include "res/resources.h"
 #include "res/templates/ids.h"
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(const std::array<std::optional<ComputerLevel>, kPlayers>& computer)
     : m_rect(m_game.m_nLeft, m_game.m_nTop, m_game.m_nWidth, m_game.m_nHeight) {
     m_game.SetWindow(this);
+    for (int player = 0; player < kPlayers; ++player) {
+        if (computer[player]) {
+            m_computers[player].emplace(player, *computer[player]);
+        }
+    }
 
     const HCURSOR hCursor = AfxGetApp()->LoadCursor(IDC_POINTER);
     const HICON hIcon = AfxGetApp()->LoadIcon(IDI_MAINICON);
@@ -55,6 +60,11 @@ const MessageMap* CMainFrame::GetMessageMap() const {
 }
 
 void CMainFrame::OnTimer(UINT nIDEvent) {
+    for (std::optional<CComputerPlayer>& computer : m_computers) {
+        if (computer) {
+            computer->PlayTick(m_game);
+        }
+    }
     m_game.AdvanceTick();
     // Invalidate first, so the final scene is painted while a winner's box is open.
     InvalidateRect(&m_rect, TRUE);

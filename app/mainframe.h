@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
+#include "game/computer.h"
 #include "game/gamestate.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -15,7 +19,8 @@ public:
     static constexpr UINT kGameTimer = 1;
     static constexpr UINT kTickMs = 80;
 
-    CMainFrame();
+    // The computer plays each player given a level, the keyboard the others.
+    explicit CMainFrame(const std::array<std::optional<ComputerLevel>, kPlayers>& computer = {});
     ~CMainFrame() override;
 
     const GameState& Game() const { return m_game; }
@@ -48,6 +53,9 @@ private:
     void RunDialog();
 
     GameState m_game;
+    // The computer sets its player's five keys before every tick, over
+    // whatever the keyboard left there.
+    std::array<std::optional<CComputerPlayer>, kPlayers> m_computers;
     CRect m_rect;
     CSceneArt m_art;
     CBitmap m_bmpBuffer;

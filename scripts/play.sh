@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrove and starts it in a window.
+# Installs what is missing, builds Kestrove and starts it in a window; any
+# arguments go to the game (bash scripts/play.sh --computer 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,4 +11,4 @@ if [ -z "${DISPLAY:-}" ]; then
         "its window on (DISPLAY is not set); run this from a desktop session" >&2
     exit 1
 fi
-exec build/release/app/kestrove
+exec build/release/app/kestrove "$@"

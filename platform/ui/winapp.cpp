@@ -78,6 +78,9 @@ int AfxWinMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: no application object\n", AfxGetAppName());
         return 1;
     }
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        pApp->m_args.emplace_back(argv[i]);
+    }
     if (!pApp->InitInstance()) {
         return pApp->ExitInstance();
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/uidefs.h"
 #include "platform/ui/wnd.h"
@@ -34,6 +35,8 @@ public:
 
     CWnd* m_pMainWnd = nullptr;
     const char* m_pszAppName = nullptr;
+    // The program's arguments after its name, as AfxWinMain received them.
+    std::vector<std::string> m_args;
 
 protected:
     int m_nExitCode = 0;
@@ -42,7 +45,8 @@ protected:
 CWinApp* AfxGetApp();
 const char* AfxGetAppName();
 
-// The program's start: InitInstance, then Run. Returns the exit code.
+// The program's start: the arguments into m_args, InitInstance, then Run.
+// Returns the exit code.
 int AfxWinMain(int argc, char** argv);
 
 // "C:\Games\Kestrove.exe" -> "Kestrove", "/usr/games/kestrove" -> "kestrove".

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix gives the program, a valid menu entry
-# and the icon in the hicolor theme.
+# (with its action to play against the computer) and the icon in the hicolor
+# theme.
 #   install_test.sh BUILD-DIR PREFIX
 set -u
 build=$1
@@ -23,7 +24,8 @@ check desktop-entry '[ -f "$desktop" ] && desktop-file-validate "$desktop"'
 check runs-the-program 'grep -qx "Exec=kestrove" "$desktop"'
 check names-the-icon 'grep -qx "Icon=kestrove" "$desktop"'
 check arcade-game 'grep -qx "Categories=Game;ArcadeGame;" "$desktop"'
+check computer-action 'grep -qx "Actions=computer;" "$desktop" && grep -qx "Exec=kestrove --computer 2" "$desktop"'
 check icon '[ "$(identify -format "%m %wx%h" "$icon" 2>/dev/null)" = "PNG 32x32" ]'
 
-echo "$((6 - failures)) passed, $failures failed"
+echo "$((7 - failures)) passed, $failures failed"
 [ $failures = 0 ]
