@@ -47,6 +47,11 @@ BOOL CGameApp::InitInstance() {
         m_nExitCode = 2;
         return FALSE;
     }
+    if (m_options.nComputerPlayer != 0) {
+        pFrame->PlayComputer(
+            m_options.nComputerPlayer - 1,
+            ParseComputerLevel(m_options.computerLevel).value_or(ComputerLevel::Normal));
+    }
     if (m_pRecorder != nullptr) {
         pFrame->RecordInto(m_pRecorder.get());
     }

@@ -65,6 +65,9 @@ void CMainFrame::OnTimer(UINT nIDEvent) {
     if (m_bReplaying && !ReplayUntilTick()) {
         return;
     }
+    if (m_computer) {
+        m_computer->PlayTick(m_game);
+    }
     if (m_pRecorder != nullptr) {
         m_pRecorder->Tick(m_game.g_keyDown);
     }
@@ -182,6 +185,10 @@ void CMainFrame::ShowWinner(const char* text) {
     if (m_bReplaying && m_nReplayNext < m_replay.size()) {
         SetTimer(kGameTimer, kTickMs, nullptr);
     }
+}
+
+void CMainFrame::PlayComputer(int player, ComputerLevel level) {
+    m_computer.emplace(player, level);
 }
 
 void CMainFrame::RecordInto(CRecorder* pRecorder) {

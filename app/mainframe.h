@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "app/recording.h"
+#include "game/computer.h"
 #include "game/gamestate.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -24,6 +26,8 @@ public:
 
     const GameState& Game() const { return m_game; }
 
+    // The computer plays this player (0 or 1) from now on; the keyboard the other.
+    void PlayComputer(int player, ComputerLevel level);
     // Writes every game from now on into the recorder, starting with the seed.
     void RecordInto(CRecorder* pRecorder);
     // Plays a recording back, one tick per expiry of the game timer, in place
@@ -67,6 +71,9 @@ private:
     CBitmap m_bmpBuffer;
     CDC m_memDC;
 
+    // It sets its player's five keys before every tick, over whatever the
+    // keyboard left there.
+    std::optional<CComputerPlayer> m_computer;
     // The seed the game drew at start-up; recordings begin with it.
     unsigned m_nSeed = 0;
     CRecorder* m_pRecorder = nullptr;

@@ -1,8 +1,7 @@
 #include "game/gamestate.h"
+#include "game/geometry.h"
 
 namespace {
-
-constexpr std::int32_t kAntStep = 10;
 
 struct MoveKeys {
     unsigned up, down, right, left;
@@ -10,8 +9,8 @@ struct MoveKeys {
 };
 
 constexpr MoveKeys kMoveKeys[kPlayers] = {
-    {vk::kUp, vk::kDown, vk::kRight, vk::kLeft, 24},
-    {vk::kW, vk::kS, vk::kD, vk::kA, 0},
+    {vk::kUp, vk::kDown, vk::kRight, vk::kLeft, kAntFrameBase[0]},
+    {vk::kW, vk::kS, vk::kD, vk::kA, kAntFrameBase[1]},
 };
 
 // Straight headings keep their place in the ant's own picture.
@@ -54,12 +53,11 @@ void GameState::MoveAnts() {
         if (ant.pt.y < 0) {
             ant.pt.y = 0;
         }
-        if (ant.pt.x + 50 > m_nWidth) {
-            ant.pt.x = m_nWidth - 50;
+        if (ant.pt.x + kAntRightMargin > m_nWidth) {
+            ant.pt.x = m_nWidth - kAntRightMargin;
         }
-        // The bottom limit leaves 100 pixels, not the picture's 50.
-        if (ant.pt.y + 100 > m_nHeight) {
-            ant.pt.y = m_nHeight - 100;
+        if (ant.pt.y + kAntBottomMargin > m_nHeight) {
+            ant.pt.y = m_nHeight - kAntBottomMargin;
         }
     }
 }

@@ -3,15 +3,9 @@
 #include <cstdint>
 
 #include "game/gamestate.h"
+#include "game/geometry.h"
 
 namespace {
-
-constexpr std::int32_t kAntRockReach = 42;
-constexpr std::int32_t kRockBox = 40;
-constexpr std::int32_t kAntBox = 45;
-// Slots from here on are never tested, so a shot fired from slot 140 passes
-// through rocks and ants alike.
-constexpr int kTestedSlots = 140;
 
 bool AntTouchesRock(const AntInfo& ant, const RockInfo& rock) {
     return rock.pt.x - kAntRockReach <= ant.pt.x && ant.pt.x <= rock.pt.x + kAntRockReach &&

@@ -1,8 +1,8 @@
 #include "game/gamestate.h"
+#include "game/geometry.h"
 
 namespace {
 
-constexpr std::int32_t kShotStep = 15;
 constexpr std::int32_t kLastCursorSlot = 140;
 
 // A shot nothing stops flies on for as long as its slot is not reused. Beyond
@@ -17,19 +17,8 @@ struct ShotRules {
 };
 
 constexpr ShotRules kShotRules[kPlayers] = {
-    {vk::kEnter, 24, 0},
-    {vk::kU, 0, 2},
-};
-
-struct Step {
-    std::int32_t dx, dy;
-};
-
-// Indexed by heading: up-left, up-right, down-left, down-right, up, down, left, right.
-constexpr Step kHeadingStep[8] = {
-    {-kShotStep, -kShotStep}, {kShotStep, -kShotStep}, {-kShotStep, kShotStep},
-    {kShotStep, kShotStep},   {0, -kShotStep},         {0, kShotStep},
-    {-kShotStep, 0},          {kShotStep, 0},
+    {vk::kEnter, kAntFrameBase[0], 0},
+    {vk::kU, kAntFrameBase[1], 2},
 };
 
 // Whether v lies within the limit on either side, in one unsigned comparison.
@@ -56,10 +45,10 @@ void GameState::FirePlayerShots(int player) {
             ShotInfo& shot = shots[cursor];
             shot.nState = rules.launchState;
             if (shot.bNearLaunch != 0) {
-                shot.pt = {ant.pt.x + 15, ant.pt.y + 15};
+                shot.pt = {ant.pt.x + kNearLaunch, ant.pt.y + kNearLaunch};
                 shots[cursor + 1].bNearLaunch = 0;
             } else {
-                shot.pt = {ant.pt.x + 35, ant.pt.y + 35};
+                shot.pt = {ant.pt.x + kFarLaunch, ant.pt.y + kFarLaunch};
             }
             const std::int32_t heading = ant.nFrame - rules.antBase;
             if (heading >= 0 && heading < 24) {

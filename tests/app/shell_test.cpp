@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <ostream>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/gameapp.h"
@@ -376,6 +379,83 @@ TEST_F(ShellTest, ConfirmedExitEndsWithTwoAndLeavesTheWindow) {
     });
     EXPECT_EQ(app.Run(), 2);
     EXPECT_TRUE(headless::FrameOpen());
+}
+
+// A command line for the application, as main() gives it.
+class CommandLine {
+public:
+    explicit CommandLine(const std::vector<std::string>& args) : m_words{"kestrove"} {
+        m_words.insert(m_words.end(), args.begin(), args.end());
+        for (std::string& word : m_words) {
+            m_argv.push_back(word.data());
+        }
+    }
+    void GiveTo(CWinApp& app) {
+        app.m_argc = static_cast<int>(m_argv.size());
+        app.m_argv = m_argv.data();
+    }
+
+private:
+    std::vector<std::string> m_words;
+    std::vector<char*> m_argv;
+};
+
+// The options are read before the window opens: a bad one or --help opens
+// nothing, and the exit code says which.
+TEST(ShellOptions, BadOptionOrHelpOpensNoWindow) {
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"--computer", "9"}, 2}, {{"--level"}, 2}, {{"--help"}, 0}};
+    for (const auto& [args, code] : cases) {
+        SCOPED_TRACE(args[0]);
+        headless::Reset();
+        CGameApp app;
+        CommandLine commandLine(args);
+        commandLine.GiveTo(app);
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.ExitInstance(), code);
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        EXPECT_TRUE(headless::Log().empty());
+    }
+}
+
+// Forty ticks of a game in the window from a fixed seed, Player 1 walking up
+// from the keyboard, with the given extra keys held and the given options.
+GameState PlayInTheWindow(const std::vector<std::string>& args,
+                          std::initializer_list<unsigned> extraKeys) {
+    headless::Reset();
+    CGameApp app;
+    CommandLine commandLine(args);
+    commandLine.GiveTo(app);
+    EXPECT_TRUE(app.InitInstance());
+    std::srand(11);
+    headless::ChooseCommand(ID_FILE_NEW);
+    headless::PressKey(38);
+    for (unsigned key : extraKeys) {
+        headless::PressKey(key);
+    }
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_TRUE(headless::FireTimer(CMainFrame::kGameTimer));
+    }
+    const GameState game = static_cast<CMainFrame*>(app.m_pMainWnd)->Game();
+    headless::ClickClose();
+    return game;
+}
+
+// With --computer 2 the computer plays Player 2 before every tick: it walks on
+// its own, and Player 2's keys from the keyboard count for nothing, while
+// Player 1's still do.
+TEST(ShellOptions, TheComputerPlaysItsPlayerAndTheKeyboardTheOther) {
+    const GameState alone = PlayInTheWindow({"--computer", "2"}, {});
+    const GameState pressed =
+        PlayInTheWindow({"--computer", "2"}, {vk::kA, vk::kD, vk::kW, vk::kS, vk::kU});
+    const GameState person = PlayInTheWindow({}, {});
+
+    EXPECT_EQ(alone.m_ants[0].pt, (GamePoint{520, 0}));
+    EXPECT_EQ(person.m_ants[1].pt, (GamePoint{20, 175}));
+    EXPECT_NE(alone.m_ants[1].pt, person.m_ants[1].pt);
+    EXPECT_EQ(pressed.m_ants, alone.m_ants);
+    EXPECT_EQ(pressed.m_shots, alone.m_shots);
+    EXPECT_EQ(pressed.m_rocks, alone.m_rocks);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix gives the program, a valid menu entry
-# and the icon in the hicolor theme.
+# (with its action to play against the computer) and the icon in the hicolor
+# theme.
 #   install_test.sh BUILD-DIR PREFIX
 set -u
 build=$1
@@ -25,7 +26,8 @@ check names-the-icon 'grep -qx "Icon=kestrove" "$desktop"'
 check arcade-game 'grep -qx "Categories=Game;ArcadeGame;" "$desktop"'
 # The window's WM_CLASS, so that taskbars put the window under this entry.
 check window-class 'grep -qx "StartupWMClass=Kestrove" "$desktop"'
+check computer-action 'grep -qx "Actions=computer;double-size;" "$desktop" && grep -qx "Exec=kestrove --computer 2" "$desktop"'
 check icon '[ "$(identify -format "%m %wx%h" "$icon" 2>/dev/null)" = "PNG 32x32" ]'
 
-echo "$((7 - failures)) passed, $failures failed"
+echo "$((8 - failures)) passed, $failures failed"
 [ $failures = 0 ]

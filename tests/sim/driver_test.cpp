@@ -204,7 +204,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tick 123456789012345678901234567890123456789012345678901234567890\n",
                 "kestrove-sim: line 1: number '1234567890123456789012345678901234567890...' "
                 "is too large",
+                0},
+        BadLine{"new\ndump\ncomputer 3 hard\n", "kestrove-sim: line 3: player '3' is not 1 or 2",
+                1},
+        BadLine{"computer two easy\n", "kestrove-sim: line 1: player 'two' is not 1 or 2", 0},
+        BadLine{"computer 2 expert\n",
+                "kestrove-sim: line 1: unknown level 'expert' (easy, normal, hard or off)", 0},
+        BadLine{"computer 2\n",
+                "kestrove-sim: line 1: 'computer' needs a player (1 or 2) and a level (easy, "
+                "normal, hard or off)",
+                0},
+        BadLine{"computer 1 hard now\n", "kestrove-sim: line 1: unexpected 'now' after the level",
                 0}));
+
+// The computer at Player 2 against a Player 1 that never moves wins, pressing
+// only its own keys; switched off, it lets go of them all.
+TEST(Driver, TheComputerPlaysAPlayerToAWinAndLetsGo) {
+    for (const char* level : {"easy", "normal", "hard"}) {
+        SCOPED_TRACE(level);
+        const SimRun run = RunText(std::string("new\ncomputer 2 ") + level +
+                                       "\ntick 30\ndump\ntick 3000\ndump\ncomputer 2 off\ndump\n",
+                                   7);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ASSERT_EQ(run.lines.size(), 4u);
+        EXPECT_TRUE(Has(run.lines[0], R"("ants":[{"nFrame":42,"x":520,"y":175,)"));
+        EXPECT_FALSE(Has(run.lines[0], R"("shotCursor":[0,0])"));  // it has fired
+        EXPECT_EQ(run.lines[1], R"({"type":"message","text":"The Winner is Player 2"})");
+        EXPECT_LT(NumberField(run.lines[2], "ticks"), 3030);
+        EXPECT_TRUE(Has(run.lines[2], R"("ants":[{"nFrame":42,"x":520,"y":175,)"));
+        EXPECT_TRUE(Has(run.lines[3], R"("keyDown":[])"));
+    }
+}
+
+// Each expiry the computer sets its player's keys before the rules run, so
+// a script's key for that player counts for nothing; the other player's does.
+TEST(Driver, TheComputersPlayerIgnoresTheScriptsKeys) {
+    const SimRun alone = RunText("new\ncomputer 1 hard\ntick 20\ndump\n", 3);
+    const SimRun pressed =
+        RunText("new\ncomputer 1 hard\ndown 37\ndown 38\ndown 13\ntick 20\ndump\n", 3);
+    ASSERT_EQ(alone.lines.size(), 1u);
+    ASSERT_EQ(pressed.lines.size(), 1u);
+    EXPECT_EQ(alone.lines[0], pressed.lines[0]);
+
+    const SimRun other = RunText("new\ncomputer 1 hard\ndown 83\ntick 3\ndump\n", 3);
+    ASSERT_EQ(other.lines.size(), 1u);
+    EXPECT_TRUE(Has(other.lines[0], R"({"nFrame":15,"x":20,"y":205,)"));
+}
 
 TEST(Driver, BlanksCommentsAndWindowsLineEndsAreAccepted) {
     const SimRun run = RunText("  # setup\r\n\tnew\t\r\n\r\ntick\t 2 \r\n dump\r\n");

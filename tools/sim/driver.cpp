@@ -137,6 +137,9 @@ std::string CSimDriver::RunLine(std::string_view line) {
     if (command == "paint") {
         return OnPaint(args);
     }
+    if (command == "computer") {
+        return OnComputer(args);
+    }
     return "unknown command " + Quoted(command);
 }
 
@@ -195,6 +198,11 @@ std::string CSimDriver::OnTick(const Words& args) {
     }
     // Once the timer stops, the remaining expiries do nothing.
     for (std::uint64_t i = 0; i < count && m_bTimer; ++i) {
+        for (std::optional<CComputerPlayer>& computer : m_computers) {
+            if (computer) {
+                computer->PlayTick(m_game);
+            }
+        }
         m_game.AdvanceTick();
         m_game.CheckWinner();
         ++m_nTicks;
@@ -253,6 +261,32 @@ std::string CSimDriver::LoadArt() {
 
 void CSimDriver::StartGameTimer() {
     m_bTimer = true;
+}
+
+std::string CSimDriver::OnComputer(const Words& args) {
+    if (args.size() < 2) {
+        return "'computer' needs a player (1 or 2) and a level (easy, normal, hard or off)";
+    }
+    if (args.size() > 2) {
+        return "unexpected " + Quoted(args[2]) + " after the level";
+    }
+    if (args[0] != "1" && args[0] != "2") {
+        return "player " + Quoted(args[0]) + " is not 1 or 2";
+    }
+    const std::optional<ComputerLevel> level = ParseComputerLevel(args[1]);
+    if (!level && args[1] != "off") {
+        return "unknown level " + Quoted(args[1]) + " (easy, normal, hard or off)";
+    }
+    const int player = args[0] == "1" ? 0 : 1;
+    std::optional<CComputerPlayer>& computer = m_computers[player];
+    if (computer) {
+        computer->Release(m_game);
+        computer.reset();
+    }
+    if (level) {
+        computer.emplace(player, *level);
+    }
+    return {};
 }
 
 void CSimDriver::KillGameTimer() {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/computer.h"
 #include "game/gamestate.h"
 #include "render/sceneart.h"
 
@@ -40,6 +43,7 @@ private:
     std::string OnSeed(const Words& args);
     std::string OnDump(const Words& args);
     std::string OnPaint(const Words& args);
+    std::string OnComputer(const Words& args);
 
     GameState m_game;
     bool m_bTimer = false;
@@ -48,6 +52,8 @@ private:
     // The pictures, loaded by LoadArt or else by the first paint.
     CSceneArt m_art;
     bool m_bArtLoaded = false;
+    // The players the computer plays; each presses its keys at every tick.
+    std::array<std::optional<CComputerPlayer>, kPlayers> m_computers;
 };
 
 // Reads a seed for srand, as the script's seed and --seed take it: decimal,
