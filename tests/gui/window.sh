@@ -232,6 +232,30 @@ replay replay-game 'seed 5\nnew\ndown 37\ndown 85\ntick 12\nup 37\nup 85\ntick 9
 replay replay-title 'seed 9\nnew\ndown 40\ntick 8\nreset\n'
 replay replay-winner 'seed 3\nnew\ndown 85\ntick 200\nnew\ndown 38\ntick 5\n' winner
 
+# --- A game recorded in the window: the driver plays the same game ------------
+# The menus and boxes draw text, and the text library draws random numbers of
+# its own; the rocks must come all the same from the seed the recording holds.
+start_game recorded --record "$out/recorded.txt"
+menus_before=$(unnamed_windows)
+xdotool key alt+f
+wait_until "File's menu" menu_open
+xdotool key Return
+wait_until "a new game" game_shown recorded-start
+xdotool keydown u
+wait_window kestrove
+xdotool keyup u
+xdotool key Return
+wait_no_window kestrove
+snap recorded-end
+"$xclose" "$window"
+finish_game 0
+{ cat "$out/recorded.txt"; echo "paint $out/recorded-driver.png"; } | "$sim" >"$out/recorded.json" ||
+    fail "the driver could not play the recording"
+grep -q '"The Winner is Player 2"' "$out/recorded.json" ||
+    fail "the driver's game of the recording has no winner: $(head -c 200 "$out/recorded.json")"
+diff=$(differing_pixels "$out/recorded-end.png" "$field" "$out/recorded-driver.png" "596x416+0+0")
+[ "$diff" = 0 ] || fail "the recorded game's last scene differs from the driver's in $diff pixels"
+
 # --- Under a window manager ----------------------------------------------------
 openbox >"$out/openbox.log" 2>&1 &
 wm=$!

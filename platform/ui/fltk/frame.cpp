@@ -16,6 +16,7 @@
 #include "platform/ui/fltk/fltkui.h"
 #include "platform/ui/fltk/keymap.h"
 #include "platform/ui/fltk/menubar.h"
+#include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/widgets.h"
 #include "platform/ui/fltk/x11.h"
 #include "platform/ui/uidefs.h"
@@ -268,6 +269,7 @@ Fl_Window* FrameWindow() {
 
 void SendToFrame(uibackend::EventKind kind, unsigned value) {
     if (g_frame.handler != nullptr) {
+        const GameRandom random;
         g_frame.handler({kind, value});
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/x11.h"
 
 namespace {
@@ -23,6 +24,7 @@ void OpenDisplay() {
         return;
     }
     opened = true;
+    SeparateToolkitRandom();
     x11::OpenDisplay();
     Fl::scheme("none");
     Fl::background(192, 192, 192);

@@ -7,6 +7,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/widgets.h"
 
 namespace {
@@ -40,6 +41,7 @@ constexpr int kTitleBarExtra = 128;
 namespace uibackend {
 
 int RunMessageBox(const char* text, const char* caption, unsigned type) {
+    const fltkui::ToolkitRandom random;
     using fltkui::BoxIcon;
     fltkui::OpenDisplay();
     const bool okCancel = (type & kButtonsMask) == kOkCancel;
