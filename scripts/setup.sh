@@ -15,8 +15,8 @@ esac
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    libstb-dev libfltk1.3-dev libsdl2-dev
-    xvfb xauth xdotool imagemagick x11-utils desktop-file-utils openbox
+    libstb-dev libfltk1.3-dev libxext-dev libsdl2-dev
+    xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils desktop-file-utils openbox
     time
 )
 ((art)) && packages+=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)

@@ -4,14 +4,19 @@
 #include <FL/x.H>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <bit>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "platform/ui/fltk/scale.h"
+#include "platform/ui/fltk/xpresent.h"
 #include "res/cursor_icon.h"
 
 namespace fltkui::x11 {
@@ -125,6 +130,27 @@ int OnError(Display* display, XErrorEvent* error) {
 int OnIOError(Display* /*display*/) {
     Fl::fatal("X I/O error");
     return 0;
+}
+
+// The enlarged picture, made as large as the largest one shown.
+std::unique_ptr<PresentImage> g_present;
+
+// An enlarged picture is written straight into an image the server reads,
+// shared with it where it can be: at 2x it is four times the pixels, too many
+// to send down the connection every frame.
+void PutScaledRows(const std::uint32_t* pixels, int width, int height, int scale, int firstRow,
+                   int rows, int columns, int x, int y) {
+    if (!g_present) {
+        g_present = std::make_unique<PresentImage>(fl_display, fl_visual->visual);
+    }
+    if (!g_present->Reserve(width * scale, height * scale)) {
+        return;
+    }
+    std::uint32_t* image = g_present->Pixels();
+    const std::size_t stride = g_present->Stride();
+    ReplicateRows(pixels, width, scale, firstRow, rows, columns,
+                  image + static_cast<std::size_t>(firstRow) * stride, stride);
+    g_present->Put(fl_window, fl_gc, 0, firstRow, x, y + firstRow, columns, rows);
 }
 
 }  // namespace
@@ -310,8 +336,12 @@ bool TakesPixelsAsTheyAre() {
     return g_directPixels;
 }
 
-void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows,
+void PutRows(const std::uint32_t* pixels, int width, int height, int scale, int firstRow, int rows,
              int columns, int x, int y) {
+    if (scale > 1) {
+        PutScaledRows(pixels, width, height, scale, firstRow, rows, columns, x, y);
+        return;
+    }
     // The image describes the caller's memory; rows as wide as the image
     // go out from it without a copy.
     XImage image{};
@@ -333,6 +363,34 @@ void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, i
     XInitImage(&image);
     XPutImage(fl_display, fl_window, fl_gc, &image, 0, firstRow, x, y + firstRow,
               static_cast<unsigned>(columns), static_cast<unsigned>(rows));
+}
+
+std::string XftDpi() {
+    // The desktop's resources as they were when the display was opened.
+    const char* resources = XResourceManagerString(fl_display);
+    if (resources == nullptr) {
+        return {};
+    }
+    XrmInitialize();
+    const XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) {
+        return {};
+    }
+    std::string dpi;
+    char* type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True &&
+        value.addr != nullptr) {
+        // The size may count a closing NUL.
+        dpi.assign(value.addr, strnlen(value.addr, value.size));
+    }
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
+void ScreenSize(int& width, int& height) {
+    width = DisplayWidth(fl_display, fl_screen);
+    height = DisplayHeight(fl_display, fl_screen);
 }
 
 }  // namespace fltkui::x11

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 struct ArgbImage;
 
@@ -55,11 +56,19 @@ void Focus(Fl_Window& window);
 // picture can go to it as it is, with no conversion. Known from OpenDisplay.
 bool TakesPixelsAsTheyAre();
 
-// Sends the first `columns` pixels of rows [firstRow, firstRow + rows) of a
-// picture of 0x00RRGGBB pixels (stride = width) straight from its memory to
-// the window being drawn, row firstRow landing at (x, y + firstRow). Only
-// where TakesPixelsAsTheyAre().
-void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows,
+// Sends a picture of 0x00RRGGBB pixels (stride = width) enlarged `scale`
+// times to the window being drawn: the first `columns` pixels of rows
+// [firstRow, firstRow + rows) of the enlarged picture, row firstRow landing
+// at (x, y + firstRow). Only where TakesPixelsAsTheyAre(). At scale 1 the
+// pixels go straight from the picture's memory.
+void PutRows(const std::uint32_t* pixels, int width, int height, int scale, int firstRow, int rows,
              int columns, int x, int y);
+
+// The value of the X resource Xft.dpi that the desktop set on the display
+// (xrdb), or empty.
+std::string XftDpi();
+
+// The size of the screen in pixels.
+void ScreenSize(int& width, int& height);
 
 }  // namespace fltkui::x11
