@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The game on a high-resolution screen: --scale 2 enlarges the window, its
-# picture pixel for pixel, its menus and dialogs; a desktop at 192 dpi
-# (Xft.dpi) gives the same without the option, fitted to the screen; --scale
-# 1 keeps the plain window there. Run it under with-xvfb.sh with a screen of
-# at least 1200 x 880 (XVFB_SCREEN=1600x1200x24):
+# picture pixel for pixel (in play, the squares that changed), its menus and
+# dialogs; a desktop at 192 dpi (Xft.dpi) gives the same without the option,
+# fitted to the screen; --scale 1 keeps the plain window there. Run it under
+# with-xvfb.sh with a screen of at least 1200 x 880 (XVFB_SCREEN=1600x1200x24):
 #   scale.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR
 set -u
 
@@ -140,6 +140,28 @@ poll "About to close" window_gone About
 choose 2 30 29
 poll "File > New to start a game" eval \
     'snap new-game-2x; [ "$(pixel "$out/new-game-2x.png" 64 64)" = "#FD0303" ]'
+
+# In play only the squares that changed are sent. Both players fire until one
+# wins; the game then stands still, and the window must show what a whole
+# new paint of it shows (unmapped and mapped again, it is all exposed).
+xdotool keydown Return keydown u
+poll "a winner" window_open kestrove
+xdotool keyup u keyup Return
+xdotool key Return
+poll "the winner's box to close" window_gone kestrove
+settled() {
+    snap over-1
+    snap over-2
+    [ "$(differing_pixels "$out/over-1.png" "$(field 2)" "$out/over-2.png" "$(field 2)")" = 0 ]
+}
+poll "the last picture to stand" settled
+xdotool windowunmap --sync "$window"
+xdotool windowmap --sync "$window"
+repainted() {
+    snap over-repainted
+    [ "$(differing_pixels "$out/over-1.png" "$(field 2)" "$out/over-repainted.png" "$(field 2)")" = 0 ]
+}
+poll "a whole repaint to show what the changed squares built up" repainted
 finish_game
 
 # --- A desktop at 192 dpi: twice the size without the option -----------------

@@ -55,6 +55,17 @@ struct Frame {
     // pixels as they are.
     std::vector<unsigned char> rgbRows;
     bool painting = false;
+    // The paint was asked for by the window layer alone: nothing of the
+    // window was exposed, it still shows the last picture.
+    bool requestedOnly = false;
+    // The last enlarged picture, as the window shows all of it, so that the
+    // next requested paint sends only the squares that changed: at 2x a whole
+    // frame is four times the pixels for the X server to copy.
+    std::vector<std::uint32_t> shown;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    bool shownWhole = false;
+    std::vector<fltkui::PictureRect> changes;
 };
 
 Frame g_frame;
@@ -153,8 +164,10 @@ public:
             const int top = MenuBarHeight();
             fltkui::DrawClientEdge(0, top, w(), h() - top);
             g_frame.painting = true;
+            g_frame.requestedOnly = (damaged & ~FL_DAMAGE_CHILD) == FL_DAMAGE_USER1;
             Send(uibackend::EventKind::Paint);
             g_frame.painting = false;
+            g_frame.requestedOnly = false;
         }
         // USER1: the window layer asked for a paint, which draws no widget.
         if ((damaged & ~FL_DAMAGE_USER1) != 0) {
@@ -187,6 +200,39 @@ private:
     }
 };
 
+// Puts an enlarged picture on the window: rows [first, end) of the screen's
+// pixels, `columns` wide, at (left, top). After a paint that exposed nothing,
+// only the squares that changed since the last picture; `whole` says the
+// window then shows all of this one.
+void DrawEnlarged(const std::uint32_t* pixels, int width, int height, int columns, int first,
+                  int end, int left, int top, bool whole) {
+    Frame& f = g_frame;
+    const int scale = f.scale;
+    fltkui::x11::StartEnlargedFrame();
+    if (f.requestedOnly && f.shownWhole && f.shownWidth == width && f.shownHeight == height) {
+        fltkui::FindChanges(pixels, f.shown.data(), width, height, f.changes);
+        for (const fltkui::PictureRect& r : f.changes) {
+            const int x0 = r.x * scale;
+            const int y0 = std::max(r.y * scale, first);
+            const int x1 = std::min((r.x + r.width) * scale, columns);
+            const int y1 = std::min((r.y + r.height) * scale, end);
+            if (x1 > x0 && y1 > y0) {
+                fltkui::x11::PutRows(pixels, width, height, scale, x0, y0, x1 - x0, y1 - y0, left,
+                                     top);
+            }
+        }
+        return;
+    }
+    fltkui::x11::PutRows(pixels, width, height, scale, 0, first, columns, end - first, left, top);
+    f.shownWhole = whole;
+    if (whole) {
+        // Grows once, with the first picture.
+        f.shown.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+        f.shownWidth = width;
+        f.shownHeight = height;
+    }
+}
+
 // Draws a picture, enlarged to the window's scale, inside the client edge
 // below the menu bar of the window being drawn: only what the clip and the
 // edge leave visible, straight from the caller's pixels where the screen
@@ -202,14 +248,21 @@ void DrawPicture(const std::uint32_t* pixels, int width, int height) {
     int clipW = 0;
     int clipH = 0;
     fl_clip_box(left, top, columns, height * scale, clipX, clipY, clipW, clipH);
+    const int visibleRows = std::min(height * scale, g_frame.window->h() - ClientEdge() - top);
     const int first = std::max(clipY - top, 0);
-    const int end =
-        std::min({clipY + clipH - top, height * scale, g_frame.window->h() - ClientEdge() - top});
+    const int end = std::min(clipY + clipH - top, visibleRows);
     if (clipW <= 0 || columns <= 0 || end <= first) {
         return;
     }
     if (fltkui::x11::TakesPixelsAsTheyAre()) {
-        fltkui::x11::PutRows(pixels, width, height, scale, first, end - first, columns, left, top);
+        if (scale > 1) {
+            const bool whole = first == 0 && end == visibleRows && clipX <= left &&
+                               clipX + clipW >= left + columns;
+            DrawEnlarged(pixels, width, height, columns, first, end, left, top, whole);
+        } else {
+            fltkui::x11::PutRows(pixels, width, height, 1, 0, first, columns, end - first, left,
+                                 top);
+        }
         return;
     }
     // Made ready with the window; grows only for a picture wider than it.

@@ -86,4 +86,52 @@ void ReplicateRows(const std::uint32_t* pixels, int width, int scale, int firstR
     }
 }
 
+namespace {
+
+bool SquareDiffers(const std::uint32_t* pixels, const std::uint32_t* previous, int width, int x,
+                   int y, int columns, int rows) {
+    for (int row = y; row < y + rows; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * width + x;
+        if (std::memcmp(pixels + at, previous + at, static_cast<std::size_t>(columns) * 4) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CopyRect(const std::uint32_t* pixels, std::uint32_t* previous, int width,
+              const PictureRect& rect) {
+    for (int row = rect.y; row < rect.y + rect.height; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * width + rect.x;
+        std::memcpy(previous + at, pixels + at, static_cast<std::size_t>(rect.width) * 4);
+    }
+}
+
+}  // namespace
+
+void FindChanges(const std::uint32_t* pixels, std::uint32_t* previous, int width, int height,
+                 std::vector<PictureRect>& changes) {
+    changes.clear();
+    for (int top = 0; top < height; top += kChangeTile) {
+        const int rows = std::min(kChangeTile, height - top);
+        int runStart = -1;
+        for (int left = 0; left < width; left += kChangeTile) {
+            const int columns = std::min(kChangeTile, width - left);
+            const bool differs = SquareDiffers(pixels, previous, width, left, top, columns, rows);
+            if (differs && runStart < 0) {
+                runStart = left;
+            } else if (!differs && runStart >= 0) {
+                changes.push_back({runStart, top, left - runStart, rows});
+                runStart = -1;
+            }
+        }
+        if (runStart >= 0) {
+            changes.push_back({runStart, top, width - runStart, rows});
+        }
+    }
+    for (const PictureRect& rect : changes) {
+        CopyRect(pixels, previous, width, rect);
+    }
+}
+
 }  // namespace fltkui

@@ -135,22 +135,26 @@ int OnIOError(Display* /*display*/) {
 // The enlarged picture, made as large as the largest one shown.
 std::unique_ptr<PresentImage> g_present;
 
-// An enlarged picture is written straight into an image the server reads,
-// shared with it where it can be: at 2x it is four times the pixels, too many
-// to send down the connection every frame.
-void PutScaledRows(const std::uint32_t* pixels, int width, int height, int scale, int firstRow,
-                   int rows, int columns, int x, int y) {
+PresentImage& ThePresentImage() {
     if (!g_present) {
         g_present = std::make_unique<PresentImage>(fl_display, fl_visual->visual);
     }
-    if (!g_present->Reserve(width * scale, height * scale)) {
+    return *g_present;
+}
+
+// An enlarged picture is written straight into an image the server reads,
+// shared with it where it can be: at 2x it is four times the pixels, too many
+// to send down the connection every frame.
+void PutScaledRows(const std::uint32_t* pixels, int width, int height, int scale, int left, int top,
+                   int columns, int rows, int x, int y) {
+    PresentImage& present = ThePresentImage();
+    if (!present.Reserve(width * scale, height * scale)) {
         return;
     }
-    std::uint32_t* image = g_present->Pixels();
-    const std::size_t stride = g_present->Stride();
-    ReplicateRows(pixels, width, scale, firstRow, rows, columns,
-                  image + static_cast<std::size_t>(firstRow) * stride, stride);
-    g_present->Put(fl_window, fl_gc, 0, firstRow, x, y + firstRow, columns, rows);
+    const std::size_t stride = present.Stride();
+    ReplicateRows(pixels + left / scale, width, scale, top, rows, columns,
+                  present.Pixels() + static_cast<std::size_t>(top) * stride + left, stride);
+    present.Put(fl_window, fl_gc, left, top, x + left, y + top, columns, rows);
 }
 
 }  // namespace
@@ -336,10 +340,10 @@ bool TakesPixelsAsTheyAre() {
     return g_directPixels;
 }
 
-void PutRows(const std::uint32_t* pixels, int width, int height, int scale, int firstRow, int rows,
-             int columns, int x, int y) {
+void PutRows(const std::uint32_t* pixels, int width, int height, int scale, int left, int top,
+             int columns, int rows, int x, int y) {
     if (scale > 1) {
-        PutScaledRows(pixels, width, height, scale, firstRow, rows, columns, x, y);
+        PutScaledRows(pixels, width, height, scale, left, top, columns, rows, x, y);
         return;
     }
     // The image describes the caller's memory; rows as wide as the image
@@ -361,8 +365,12 @@ void PutRows(const std::uint32_t* pixels, int width, int height, int scale, int 
     image.green_mask = 0x00FF00;
     image.blue_mask = 0x0000FF;
     XInitImage(&image);
-    XPutImage(fl_display, fl_window, fl_gc, &image, 0, firstRow, x, y + firstRow,
+    XPutImage(fl_display, fl_window, fl_gc, &image, left, top, x + left, y + top,
               static_cast<unsigned>(columns), static_cast<unsigned>(rows));
+}
+
+void StartEnlargedFrame() {
+    ThePresentImage().WaitForServer();
 }
 
 std::string XftDpi() {

@@ -128,17 +128,17 @@ void PresentImage::Release() {
     m_bPending = false;
 }
 
-std::uint32_t* PresentImage::Pixels() {
-    if (m_image == nullptr) {
-        return nullptr;
-    }
+void PresentImage::WaitForServer() {
     // The server reads a shared image when it serves the request, some time
     // after the call: once it has answered a round trip it has done so.
     if (m_bPending) {
         XSync(m_display, False);
         m_bPending = false;
     }
-    return reinterpret_cast<std::uint32_t*>(m_image->data);
+}
+
+std::uint32_t* PresentImage::Pixels() {
+    return m_image != nullptr ? reinterpret_cast<std::uint32_t*>(m_image->data) : nullptr;
 }
 
 std::size_t PresentImage::Stride() const {

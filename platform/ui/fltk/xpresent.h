@@ -24,8 +24,10 @@ public:
 
     // Makes the image at least width x height pixels. False when it cannot.
     bool Reserve(int width, int height);
-    // The pixels, for writing, once the server has read those of the last
-    // Put: the same memory is written again.
+    // Waits until the server has read what the Puts so far sent: a shared
+    // image's pixels must not change before. Call it before writing a frame.
+    void WaitForServer();
+    // The pixels, for writing.
     std::uint32_t* Pixels();
     // Pixels from one row to the next.
     std::size_t Stride() const;
