@@ -91,17 +91,17 @@ bool PresentImage::CreateShared(int width, int height) {
 }
 
 bool PresentImage::CreatePlain(int width, int height) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-    // XDestroyImage frees the pixels with free().
-    char* data = static_cast<char*>(std::malloc(bytes));
-    if (data == nullptr) {
-        return false;
-    }
     XImage* image =
-        XCreateImage(m_display, m_visual, kDepth, ZPixmap, 0, data, static_cast<unsigned>(width),
+        XCreateImage(m_display, m_visual, kDepth, ZPixmap, 0, nullptr, static_cast<unsigned>(width),
                      static_cast<unsigned>(height), 32, width * 4);
     if (image == nullptr) {
-        std::free(data);
+        return false;
+    }
+    // XDestroyImage frees the pixels with free().
+    image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) *
+                                                 static_cast<std::size_t>(height)));
+    if (image->data == nullptr) {
+        XDestroyImage(image);
         return false;
     }
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
