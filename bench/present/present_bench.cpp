@@ -133,11 +133,18 @@ void Present(benchmark::State& state, bool shared) {
         state.SkipWithError(shared ? "the X server shares no memory" : "no image");
         return;
     }
-    for (auto _ : state) {
+    const auto frame = [&] {
         fltkui::ReplicateRows(b.frame.data(), kWidth, scale, 0, kHeight * scale, kWidth * scale,
                               image.Pixels(), image.Stride());
         image.Put(target.pixmap, target.gc, 0, 0, 0, 0, kWidth * scale, kHeight * scale);
+        // The next frame's pixels may be written once the server has read these.
         XSync(target.display, False);
+    };
+    // The first frame also faults the new image's pages in; a window pays
+    // that once.
+    frame();
+    for (auto _ : state) {
+        frame();
     }
     SetBytes(state, scale);
 }
@@ -177,7 +184,9 @@ public:
         for (const Run& run : runs) {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!run.error_occurred && (single || run.aggregate_name == "median")) {
-                m_times[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+                // "BM_X/2", whatever the run adds to its name.
+                m_times[run.run_name.function_name + '/' + run.run_name.args] = {
+                    run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
     }
