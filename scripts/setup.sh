@@ -16,11 +16,11 @@ case "$profile" in
 esac
 
 # The compiler, the build tools, FLTK (which brings the X11 headers) and stb.
-packages=(cmake ninja-build g++ libfltk1.3-dev libstb-dev)
+packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev)
 if [ "$profile" != --play ]; then
     packages+=(
         pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-        xvfb xauth xdotool imagemagick x11-utils desktop-file-utils openbox time
+        xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils desktop-file-utils openbox time
         # The Debian package: dpkg-shlibdeps and file for its Depends, and its checkers.
         dpkg-dev file lintian appstream
     )

@@ -47,15 +47,20 @@ int RunDialog(int templateId) {
         return true;
     });
 
+    // Laid out in the dialog's own pixels; every rectangle is enlarged by the
+    // display scale, so the dialog is that many times its plain size.
+    const int n = fltkui::DisplayScale();
+    const int width = layout.width * n;
+    const int height = layout.height * n;
+
     // Enter is the dialog's default command, IDOK, even with no default button.
-    fltkui::ModalWindow window(layout.width, layout.height, dialog->caption, kAnswerOk,
-                               kAnswerCancel);
+    fltkui::ModalWindow window(width, height, dialog->caption, kAnswerOk, kAnswerCancel);
 
     // The first control of a template lies on top: create them last to first.
     Fl_Widget* firstTabStop = nullptr;
     for (auto it = layout.controls.rbegin(); it != layout.controls.rend(); ++it) {
         const ControlTemplate& c = *it->control;
-        const PixelRect& r = it->rect;
+        const PixelRect r{it->rect.x * n, it->rect.y * n, it->rect.width * n, it->rect.height * n};
         Fl_Widget* widget = nullptr;
         switch (c.kind) {
             case ControlKind::DefPushButton:
@@ -98,11 +103,11 @@ int RunDialog(int templateId) {
         Fl::focus(firstTabStop);
     }
 
-    int x = (Fl::w() - layout.width) / 2;
-    int y = (Fl::h() - layout.height) / 2;
+    int x = (Fl::w() - width) / 2;
+    int y = (Fl::h() - height) / 2;
     if (Fl_Window* frame = fltkui::FrameWindow(); frame != nullptr && frame->shown()) {
-        x = frame->x() + (frame->w() - layout.width) / 2;
-        y = frame->y() + (frame->h() - layout.height) / 2;
+        x = frame->x() + (frame->w() - width) / 2;
+        y = frame->y() + (frame->h() - height) / 2;
     }
     fltkui::RunModal(window, x, y);
     return window.Result();

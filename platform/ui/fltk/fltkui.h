@@ -40,8 +40,12 @@ void StopAllTimers();
 std::unique_ptr<Fl_RGB_Image> LoadIconImage(int id);
 bool LoadCursorImage(int id, ArgbImage& cursor);
 
-// How many screen pixels each of the windows' pixels takes, across and down.
+// How many screen pixels each of the windows' pixels takes, across and down:
+// the scale the program set, or else the desktop's (Xft.dpi).
 int DisplayScale();
+// Lowers the desktop's scale until a window of this outer size, enlarged,
+// fits on the screen; the main window calls it as it opens.
+void FitDisplayScale(int width, int height);
 
 // Whether PostQuit has been called; the loops stop then.
 bool QuitPosted();

@@ -17,6 +17,7 @@
 #include "platform/ui/fltk/keymap.h"
 #include "platform/ui/fltk/menubar.h"
 #include "platform/ui/fltk/random.h"
+#include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/widgets.h"
 #include "platform/ui/fltk/x11.h"
 #include "platform/ui/uidefs.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-// The height of a Windows menu bar at 96 dpi.
+// The height of a Windows menu bar at 96 dpi, in the window's own pixels.
 constexpr int kMenuBarHeight = 20;
 // The sunken edge a frame draws round its client area, as thick as Windows'.
 constexpr int kClientEdge = 2;
@@ -49,10 +50,23 @@ struct Frame {
     std::string caption;
     std::unique_ptr<Fl_RGB_Image> icon;
     bool placed = false;
+    // Screen pixels per pixel of the window, fixed as it opens.
+    int scale = 1;
     // A few rows of a picture as RGB bytes, for screens that do not take its
     // pixels as they are.
     std::vector<unsigned char> rgbRows;
     bool painting = false;
+    // The paint was asked for by the window layer alone: nothing of the
+    // window was exposed, it still shows the last picture.
+    bool requestedOnly = false;
+    // The last enlarged picture, as the window shows all of it, so that the
+    // next requested paint sends only the squares that changed: at 2x a whole
+    // frame is four times the pixels for the X server to copy.
+    std::vector<std::uint32_t> shown;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    bool shownWhole = false;
+    std::vector<fltkui::PictureRect> changes;
 };
 
 Frame g_frame;
@@ -62,7 +76,11 @@ void Send(uibackend::EventKind kind, unsigned value = 0) {
 }
 
 int MenuBarHeight() {
-    return g_frame.menuBar != nullptr ? kMenuBarHeight : 0;
+    return g_frame.menuBar != nullptr ? kMenuBarHeight * g_frame.scale : 0;
+}
+
+int ClientEdge() {
+    return kClientEdge * g_frame.scale;
 }
 
 // A key-up that went to a box or to another program never came here.
@@ -147,8 +165,10 @@ public:
             const int top = MenuBarHeight();
             fltkui::DrawClientEdge(0, top, w(), h() - top);
             g_frame.painting = true;
+            g_frame.requestedOnly = (damaged & ~FL_DAMAGE_CHILD) == FL_DAMAGE_USER1;
             Send(uibackend::EventKind::Paint);
             g_frame.painting = false;
+            g_frame.requestedOnly = false;
         }
         // USER1: the window layer asked for a paint, which draws no widget.
         if ((damaged & ~FL_DAMAGE_USER1) != 0) {
@@ -181,42 +201,105 @@ private:
     }
 };
 
-// Draws a picture inside the client edge below the menu bar of the window
-// being drawn: only what the clip and the edge leave visible, straight from
-// the caller's pixels where the screen takes them as they are.
+// Puts an enlarged picture on the window: rows [first, end) of the screen's
+// pixels, `columns` wide, at (left, top). After a paint that exposed nothing,
+// only the squares that changed since the last picture; `whole` says the
+// window then shows all of this one.
+void DrawEnlarged(const std::uint32_t* pixels, int width, int height, int columns, int first,
+                  int end, int left, int top, bool whole) {
+    Frame& f = g_frame;
+    const int scale = f.scale;
+    fltkui::x11::StartEnlargedFrame();
+    if (f.requestedOnly && f.shownWhole && f.shownWidth == width && f.shownHeight == height) {
+        fltkui::FindChanges(pixels, f.shown.data(), width, height, f.changes);
+        for (const fltkui::PictureRect& r : f.changes) {
+            const int x0 = r.x * scale;
+            const int y0 = std::max(r.y * scale, first);
+            const int x1 = std::min((r.x + r.width) * scale, columns);
+            const int y1 = std::min((r.y + r.height) * scale, end);
+            if (x1 > x0 && y1 > y0) {
+                fltkui::x11::PutRows(pixels, width, height, scale, x0, y0, x1 - x0, y1 - y0, left,
+                                     top);
+            }
+        }
+        return;
+    }
+    fltkui::x11::PutRows(pixels, width, height, scale, 0, first, columns, end - first, left, top);
+    f.shownWhole = whole;
+    if (whole) {
+        // Grows once, with the first picture.
+        f.shown.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+        f.shownWidth = width;
+        f.shownHeight = height;
+    }
+}
+
+// Draws a picture, enlarged to the window's scale, inside the client edge
+// below the menu bar of the window being drawn: only what the clip and the
+// edge leave visible, straight from the caller's pixels where the screen
+// takes them as they are and the scale is 1.
 void DrawPicture(const std::uint32_t* pixels, int width, int height) {
-    const int left = kClientEdge;
-    const int top = MenuBarHeight() + kClientEdge;
-    const int columns = std::min(width, g_frame.window->w() - 2 * kClientEdge);
+    const int scale = g_frame.scale;
+    const int left = ClientEdge();
+    const int top = MenuBarHeight() + ClientEdge();
+    // Screen pixels from here on.
+    const int columns = std::min(width * scale, g_frame.window->w() - 2 * ClientEdge());
     int clipX = 0;
     int clipY = 0;
     int clipW = 0;
     int clipH = 0;
-    fl_clip_box(left, top, columns, height, clipX, clipY, clipW, clipH);
+    fl_clip_box(left, top, columns, height * scale, clipX, clipY, clipW, clipH);
+    const int visibleRows = std::min(height * scale, g_frame.window->h() - ClientEdge() - top);
     const int first = std::max(clipY - top, 0);
-    const int end =
-        std::min({clipY + clipH - top, height, g_frame.window->h() - kClientEdge - top});
+    const int end = std::min(clipY + clipH - top, visibleRows);
     if (clipW <= 0 || columns <= 0 || end <= first) {
         return;
     }
     if (fltkui::x11::TakesPixelsAsTheyAre()) {
-        fltkui::x11::PutRows(pixels, width, height, first, end - first, columns, left, top);
+        if (scale > 1) {
+            const bool whole = first == 0 && end == visibleRows && clipX <= left &&
+                               clipX + clipW >= left + columns;
+            DrawEnlarged(pixels, width, height, columns, first, end, left, top, whole);
+        } else {
+            fltkui::x11::PutRows(pixels, width, height, 1, 0, first, columns, end - first, left,
+                                 top);
+        }
         return;
     }
     // Made ready with the window; grows only for a picture wider than it.
     g_frame.rgbRows.resize(
-        std::max(g_frame.rgbRows.size(), static_cast<std::size_t>(width) * kRgbBlockRows * 3));
+        std::max(g_frame.rgbRows.size(), static_cast<std::size_t>(columns) * kRgbBlockRows * 3));
     for (int row = first; row < end; row += kRgbBlockRows) {
         const int rows = std::min(kRgbBlockRows, end - row);
-        const std::uint32_t* in = pixels + static_cast<std::size_t>(row) * width;
         unsigned char* out = g_frame.rgbRows.data();
-        for (std::size_t i = 0; i < static_cast<std::size_t>(rows) * width; ++i, out += 3) {
-            out[0] = static_cast<unsigned char>(in[i] >> 16);
-            out[1] = static_cast<unsigned char>(in[i] >> 8);
-            out[2] = static_cast<unsigned char>(in[i]);
+        for (int i = 0; i < rows; ++i) {
+            const std::uint32_t* in = pixels + static_cast<std::size_t>((row + i) / scale) * width;
+            // Each pixel `scale` times across.
+            for (int c = 0, repeat = 0; c < columns; ++c, out += 3) {
+                out[0] = static_cast<unsigned char>(*in >> 16);
+                out[1] = static_cast<unsigned char>(*in >> 8);
+                out[2] = static_cast<unsigned char>(*in);
+                if (++repeat == scale) {
+                    repeat = 0;
+                    ++in;
+                }
+            }
         }
-        fl_draw_image(g_frame.rgbRows.data(), left, top + row, columns, rows, 3, width * 3);
+        fl_draw_image(g_frame.rgbRows.data(), left, top + row, columns, rows, 3, columns * 3);
     }
+}
+
+// The pointer enlarged as everything else in the window, its hot spot with it.
+ArgbImage Enlarged(const ArgbImage& image, int scale) {
+    ArgbImage large;
+    large.width = image.width * scale;
+    large.height = image.height * scale;
+    large.hotX = image.hotX * scale;
+    large.hotY = image.hotY * scale;
+    large.pixels.resize(static_cast<std::size_t>(large.width) * large.height);
+    fltkui::ReplicateRows(image.pixels.data(), image.width, scale, 0, large.height, large.width,
+                          large.pixels.data(), static_cast<std::size_t>(large.width));
+    return large;
 }
 
 void OnWindowCallback(Fl_Widget*, void*) {
@@ -227,8 +310,8 @@ void OnWindowCallback(Fl_Widget*, void*) {
     }
 }
 
-// The outer rectangle is what the game asks for, so the client area is made
-// smaller by whatever the window manager puts round it.
+// The outer rectangle is what the game asks for, enlarged, so the client area
+// is made smaller by whatever the window manager puts round it.
 void PlaceFrame() {
     MainWindow& window = *g_frame.window;
     const uibackend::FrameSpec& request = g_frame.request;
@@ -244,15 +327,16 @@ void PlaceFrame() {
             waited += 0.02;
         }
     }
-    const int width = std::max(request.width - left - right, 1);
-    const int height = std::max(request.height - top - bottom, 1);
-    window.resize(request.x + left, request.y + top, width, height);
+    const int scale = g_frame.scale;
+    const int width = std::max(request.width * scale - left - right, 1);
+    const int height = std::max(request.height * scale - top - bottom, 1);
+    window.resize(request.x * scale + left, request.y * scale + top, width, height);
     if (g_frame.menuBar != nullptr) {
-        g_frame.menuBar->resize(0, 0, width, kMenuBarHeight);
+        g_frame.menuBar->resize(0, 0, width, MenuBarHeight());
     }
     // FLTK keeps a bordered window 20 pixels off the top of the screen; put it
     // where it belongs.
-    fltkui::x11::MoveWindow(window, request.x + left, request.y + top);
+    fltkui::x11::MoveWindow(window, request.x * scale + left, request.y * scale + top);
     // resize() rewrote the window-manager hints with the toolkit's own; say
     // again what the frame offers.
     fltkui::x11::SetWindowFunctions(window, request.sizable, request.minimizeBox,
@@ -285,14 +369,18 @@ void OpenFrame(const FrameSpec& request, EventHandler handler) {
     g_frame.caption = request.caption;
     g_frame.request.caption = g_frame.caption.c_str();
     g_frame.handler = handler;
+    fltkui::FitDisplayScale(request.width, request.height);
+    const int scale = fltkui::DisplayScale();
+    g_frame.scale = scale;
 
-    auto* window = new MainWindow(std::max(request.width, 1), std::max(request.height, 1),
-                                  g_frame.caption.c_str());
+    auto* window = new MainWindow(std::max(request.width * scale, 1),
+                                  std::max(request.height * scale, 1), g_frame.caption.c_str());
     window->xclass(fltkui::kWindowClass);
     window->box(FL_NO_BOX);  // the background is never erased
     window->callback(OnWindowCallback);
     if (const MenuTemplate* menu = FindMenuTemplate(request.menuId)) {
-        g_frame.menuBar = new fltkui::MenuBar(0, 0, window->w(), kMenuBarHeight, *menu);
+        g_frame.menuBar =
+            new fltkui::MenuBar(0, 0, window->w(), kMenuBarHeight * scale, *menu, scale);
     }
     window->end();
     if (request.sizable) {
@@ -301,7 +389,7 @@ void OpenFrame(const FrameSpec& request, EventHandler handler) {
         window->resizable(nullptr);
         window->size_range(window->w(), window->h(), window->w(), window->h());
     }
-    window->position(request.x, request.y);
+    window->position(request.x * scale, request.y * scale);
     if (!fltkui::x11::TakesPixelsAsTheyAre()) {
         g_frame.rgbRows.resize(static_cast<std::size_t>(window->w()) * kRgbBlockRows * 3);
     }
@@ -327,7 +415,8 @@ void ShowFrame(bool show) {
         g_frame.placed = true;
         PlaceFrame();
         if (ArgbImage cursor; fltkui::LoadCursorImage(g_frame.request.cursorId, cursor)) {
-            fltkui::x11::SetCursor(*window, cursor);
+            fltkui::x11::SetCursor(*window,
+                                   g_frame.scale > 1 ? Enlarged(cursor, g_frame.scale) : cursor);
         }
     }
     if (!fltkui::WindowManager()) {

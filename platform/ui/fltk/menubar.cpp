@@ -45,21 +45,53 @@ bool IsAlt(int key) {
     return key == FL_Alt_L || key == FL_Alt_R;
 }
 
+// FLTK spaces menu titles and items by their labels' measures plus a few
+// pixels of its own: 16 across between titles, 4 down between items. For a
+// menu `scale` times as large, a label measures `scale` times its size at
+// the plain font with those gaps, less the gaps FLTK adds, and its text
+// stands as far in as the enlarged text would.
+constexpr Fl_Labeltype kScaledLabel = FL_FREE_LABELTYPE;
+constexpr int kTitleGap = 16;
+constexpr int kItemLeading = 4;
+constexpr int kTextIndent = 3;
+
+void DrawScaledLabel(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align) {
+    const int scale = DisplayScale();
+    fl_font(label->font, label->size);
+    fl_color(label->color);
+    const int indent = kTextIndent * (scale - 1);
+    fl_draw(label->value, x + indent, y, w - indent, h, align, label->image);
+}
+
+void MeasureScaledLabel(const Fl_Label* label, int& w, int& h) {
+    const int scale = DisplayScale();
+    fl_font(label->font, label->size / scale);
+    int plainW = 0;
+    int plainH = 0;
+    fl_measure(label->value, plainW, plainH);
+    w = scale * (plainW + kTitleGap) - kTitleGap;
+    h = scale * (plainH + kItemLeading) - kItemLeading;
+}
+
 void OnMenuItem(Fl_Widget*, void* data) {
     SendToFrame(uibackend::EventKind::Command,
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data)));
 }
 
-std::vector<Fl_Menu_Item> BuildMenu(const MenuTemplate& menu) {
+std::vector<Fl_Menu_Item> BuildMenu(const MenuTemplate& menu, int scale) {
+    if (scale > 1) {
+        Fl::set_labeltype(kScaledLabel, DrawScaledLabel, MeasureScaledLabel);
+    }
     std::vector<Fl_Menu_Item> items;
-    auto add = [&items](const char* text, int id, int flags) {
+    auto add = [&items, scale](const char* text, int id, int flags) {
         Fl_Menu_Item item{};
         item.text = text;
         item.callback_ = id != 0 ? OnMenuItem : nullptr;
         item.user_data_ = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         item.flags = flags;
+        item.labeltype_ = scale > 1 ? kScaledLabel : FL_NORMAL_LABEL;
         item.labelfont_ = kFont;
-        item.labelsize_ = kFontSize;
+        item.labelsize_ = kFontSize * scale;
         items.push_back(item);
     };
     for (const MenuPopupTemplate& popup : menu.popups) {
@@ -82,12 +114,12 @@ std::vector<Fl_Menu_Item> BuildMenu(const MenuTemplate& menu) {
 
 }  // namespace
 
-MenuBar::MenuBar(int x, int y, int w, int h, const MenuTemplate& menu)
-    : Fl_Menu_Bar(x, y, w, h), m_items(BuildMenu(menu)) {
+MenuBar::MenuBar(int x, int y, int w, int h, const MenuTemplate& menu, int scale)
+    : Fl_Menu_Bar(x, y, w, h), m_items(BuildMenu(menu, scale)) {
     box(FL_FLAT_BOX);
     down_box(FL_THIN_DOWN_BOX);
     textfont(kFont);
-    textsize(kFontSize);
+    textsize(kFontSize * scale);
     clear_visible_focus();
     this->menu(m_items.data());
 }

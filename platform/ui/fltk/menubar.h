@@ -14,9 +14,11 @@ namespace fltkui {
 // one, and Alt with a title's letter opens that one, each with its first item
 // highlighted so that Enter chooses it; Escape leaves.
 // Choosing an item sends its id to the main window as a command.
+// At a display scale above 1 its titles and items are `scale` times as large,
+// so that the menus lie where the enlarged ones would.
 class MenuBar : public Fl_Menu_Bar {
 public:
-    MenuBar(int x, int y, int w, int h, const MenuTemplate& menu);
+    MenuBar(int x, int y, int w, int h, const MenuTemplate& menu, int scale);
 
     int handle(int event) override;
     void draw() override;

@@ -20,9 +20,10 @@ constexpr unsigned kIconMask = 0xF0;
 constexpr unsigned kIconHand = 0x10;
 constexpr unsigned kIconQuestion = 0x20;
 
-// Windows' own measures for a message box at 96 dpi.
+// Windows' own measures for a message box at 96 dpi, each enlarged by the
+// display scale.
 constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
+constexpr int kIconSize = fltkui::BoxIcon::kSize;
 constexpr int kIconGap = 12;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
@@ -47,45 +48,50 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const bool okCancel = (type & kButtonsMask) == kOkCancel;
     const unsigned iconBits = type & kIconMask;
     const bool hasIcon = iconBits == kIconHand || iconBits == kIconQuestion;
+    const int n = fltkui::DisplayScale();
+    const int margin = kMargin * n;
+    const int iconSize = kIconSize * n;
+    const int buttonWidth = kButtonWidth * n;
+    const int buttonHeight = kButtonHeight * n;
+    const int buttonGap = kButtonGap * n;
 
-    fl_font(fltkui::kFont, fltkui::kFontSize);
+    const Fl_Fontsize fontSize = fltkui::kFontSize * n;
+    fl_font(fltkui::kFont, fontSize);
     int textW = 0;
     int textH = 0;
     fl_measure(text, textW, textH, 0);
-    const int iconW = hasIcon ? kIconSize + kIconGap : 0;
-    const int contentH = std::max(hasIcon ? kIconSize : 0, textH);
+    const int iconW = hasIcon ? iconSize + kIconGap * n : 0;
+    const int contentH = std::max(hasIcon ? iconSize : 0, textH);
     const int buttonCount = okCancel ? 2 : 1;
-    const int buttonsW = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
-    fl_font(FL_HELVETICA_BOLD, kCaptionSize);
-    const int captionW = static_cast<int>(fl_width(caption)) + kTitleBarExtra;
+    const int buttonsW = buttonCount * buttonWidth + (buttonCount - 1) * buttonGap;
+    fl_font(FL_HELVETICA_BOLD, kCaptionSize * n);
+    const int captionW = static_cast<int>(fl_width(caption)) + kTitleBarExtra * n;
     const int width =
-        std::max({kMargin * 2 + iconW + textW, kMargin * 2 + buttonsW, captionW, kMinWidth});
-    const int buttonsY = kMargin + contentH + kButtonsTop;
-    const int height = buttonsY + kButtonHeight + kMargin;
+        std::max({margin * 2 + iconW + textW, margin * 2 + buttonsW, captionW, kMinWidth * n});
+    const int buttonsY = margin + contentH + kButtonsTop * n;
+    const int height = buttonsY + buttonHeight + margin;
 
     // An OK-only box has nothing to cancel: Escape and the close box mean OK.
     fltkui::ModalWindow window(width, height, caption, kAnswerOk,
                                okCancel ? kAnswerCancel : kAnswerOk);
     if (hasIcon) {
-        window.add(
-            new BoxIcon(kMargin, kMargin,
-                        iconBits == kIconHand ? BoxIcon::Kind::Hand : BoxIcon::Kind::Question));
+        window.add(new BoxIcon(
+            margin, margin, iconBits == kIconHand ? BoxIcon::Kind::Hand : BoxIcon::Kind::Question));
     }
-    auto* message = new Fl_Box(kMargin + iconW, kMargin + (contentH - textH) / 2, textW, textH);
+    auto* message = new Fl_Box(margin + iconW, margin + (contentH - textH) / 2, textW, textH);
     window.add(message);
     message->copy_label(text);
     message->labelfont(fltkui::kFont);
-    message->labelsize(fltkui::kFontSize);
+    message->labelsize(fontSize);
     message->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
 
     const int buttonsX = (width - buttonsW) / 2;
-    auto* ok =
-        new fltkui::WinButton(buttonsX, buttonsY, kButtonWidth, kButtonHeight, "OK", true, 0);
+    auto* ok = new fltkui::WinButton(buttonsX, buttonsY, buttonWidth, buttonHeight, "OK", true, 0);
     window.add(ok);
     window.EndOnClick(*ok, kAnswerOk);
     if (okCancel) {
-        auto* cancel = new fltkui::WinButton(buttonsX + kButtonWidth + kButtonGap, buttonsY,
-                                             kButtonWidth, kButtonHeight, "Cancel", false, 0);
+        auto* cancel = new fltkui::WinButton(buttonsX + buttonWidth + buttonGap, buttonsY,
+                                             buttonWidth, buttonHeight, "Cancel", false, 0);
         window.add(cancel);
         window.EndOnClick(*cancel, kAnswerCancel);
     }

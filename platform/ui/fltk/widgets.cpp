@@ -4,6 +4,7 @@
 #include <FL/fl_draw.H>
 
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
 #include "res/templates/templates.h"
 
@@ -17,22 +18,59 @@ const Fl_Color kDarkShadow = FL_BLACK;
 const Fl_Color kHighlight = FL_WHITE;
 const Fl_Color kLight = fl_rgb_color(223, 223, 223);
 
-// One pixel of bevel: the top and left lines in one colour, the bottom and
-// right in another. The rectangle shrinks to what lies inside.
+// Every measure of the boxes and dialogs is in the window's own pixels,
+// each of which takes Scale() x Scale() pixels of the screen.
+int Scale() {
+    return DisplayScale();
+}
+
+// One pixel of bevel, as thick as the scale: the top and left lines in one
+// colour, the bottom and right in another, the corners as a pixel enlarged
+// shows them. The rectangle shrinks to what lies inside.
 void Bevel(int& x, int& y, int& w, int& h, Fl_Color topLeft, Fl_Color bottomRight) {
-    if (w < 2 || h < 2) {
+    const int n = Scale();
+    if (w < 2 * n || h < 2 * n) {
         return;
     }
     fl_color(topLeft);
-    fl_xyline(x, y, x + w - 2);
-    fl_yxline(x, y, y + h - 2);
+    fl_rectf(x, y, w - n, n);
+    fl_rectf(x, y, n, h - n);
     fl_color(bottomRight);
-    fl_xyline(x, y + h - 1, x + w - 1);
-    fl_yxline(x + w - 1, y, y + h - 1);
-    x += 1;
-    y += 1;
-    w -= 2;
-    h -= 2;
+    fl_rectf(x, y + h - n, w, n);
+    fl_rectf(x + w - n, y, n, h);
+    x += n;
+    y += n;
+    w -= 2 * n;
+    h -= 2 * n;
+}
+
+// The outline of a rectangle, lines as thick as the scale.
+void Outline(int x, int y, int w, int h) {
+    const int n = Scale();
+    fl_rectf(x, y, w, n);
+    fl_rectf(x, y + h - n, w, n);
+    fl_rectf(x, y, n, h);
+    fl_rectf(x + w - n, y, n, h);
+}
+
+// The dotted focus rectangle, every other pixel of its outline, each dot a
+// square as large as the scale; one plain dotted line when it is 1.
+void FocusOutline(int x, int y, int w, int h) {
+    const int n = Scale();
+    if (n == 1) {
+        fl_line_style(FL_DOT);
+        fl_rect(x, y, w, h);
+        fl_line_style(FL_SOLID);
+        return;
+    }
+    for (int dx = 0; dx < w; dx += 2 * n) {
+        fl_rectf(x + dx, y, n, n);
+        fl_rectf(x + dx, y + h - n, n, n);
+    }
+    for (int dy = 0; dy < h; dy += 2 * n) {
+        fl_rectf(x, y + dy, n, n);
+        fl_rectf(x + w - n, y + dy, n, n);
+    }
 }
 
 void SunkenEdges(int& x, int& y, int& w, int& h, std::uint32_t exStyle) {
@@ -46,7 +84,7 @@ void SunkenEdges(int& x, int& y, int& w, int& h, std::uint32_t exStyle) {
 }
 
 void UseFont() {
-    fl_font(kFont, kFontSize);
+    fl_font(kFont, kFontSize * Scale());
 }
 
 }  // namespace
@@ -59,7 +97,7 @@ WinButton::WinButton(int x, int y, int w, int h, const char* label, bool isDefau
                      std::uint32_t exStyle)
     : Fl_Button(x, y, w, h, label), m_bDefault(isDefault), m_exStyle(exStyle) {
     labelfont(kFont);
-    labelsize(kFontSize);
+    labelsize(kFontSize * Scale());
 }
 
 void WinButton::draw() {
@@ -81,7 +119,7 @@ void WinButton::draw() {
     int offset = 0;
     if (value() != 0) {
         Bevel(bx, by, bw, bh, kShadow, kShadow);
-        offset = 1;
+        offset = Scale();
     } else {
         Bevel(bx, by, bw, bh, kHighlight, kDarkShadow);
         Bevel(bx, by, bw, bh, kLight, kShadow);
@@ -90,10 +128,9 @@ void WinButton::draw() {
     fl_color(active_r() ? FL_BLACK : kShadow);
     fl_draw(label(), faceX + offset, faceY + offset, faceW, faceH, FL_ALIGN_CENTER);
     if (focused) {
+        const int inset = 3 * Scale();
         fl_color(FL_BLACK);
-        fl_line_style(FL_DOT);
-        fl_rect(faceX + 3, faceY + 3, faceW - 6, faceH - 6);
-        fl_line_style(FL_SOLID);
+        FocusOutline(faceX + inset, faceY + inset, faceW - 2 * inset, faceH - 2 * inset);
     }
 }
 
@@ -124,35 +161,40 @@ GroupFrame::GroupFrame(int x, int y, int w, int h, const char* text) : Fl_Widget
 }
 
 void GroupFrame::draw() {
+    const int n = Scale();
     UseFont();
     const int lineY = y() + fl_height() / 2;
     const int frameH = h() - (lineY - y());
     // An etched line: white beneath, grey on top, one pixel apart.
     fl_color(kHighlight);
-    fl_rect(x() + 1, lineY + 1, w() - 1, frameH - 1);
+    Outline(x() + n, lineY + n, w() - n, frameH - n);
     fl_color(kShadow);
-    fl_rect(x(), lineY, w() - 1, frameH - 1);
+    Outline(x(), lineY, w() - n, frameH - n);
     if (label() != nullptr && *label() != '\0') {
-        const int textX = x() + 8;
+        const int textX = x() + 8 * n;
         const int textW = static_cast<int>(fl_width(label()));
         fl_color(FL_BACKGROUND_COLOR);
-        fl_rectf(textX - 2, y(), textW + 4, fl_height());
+        fl_rectf(textX - 2 * n, y(), textW + 4 * n, fl_height());
         fl_color(FL_BLACK);
         fl_draw(label(), textX, y() + fl_height() - fl_descent());
     }
 }
 
 Picture::Picture(int x, int y, const std::uint32_t* pixels, int width, int height, bool sunken)
-    : Fl_Widget(x, y, width + (sunken ? 2 : 0), height + (sunken ? 2 : 0)),
-      m_rgb(static_cast<std::size_t>(width) * height * 3),
-      m_nWidth(width),
-      m_nHeight(height),
+    : Fl_Widget(x, y, (width + (sunken ? 2 : 0)) * Scale(), (height + (sunken ? 2 : 0)) * Scale()),
+      m_nWidth(width * Scale()),
+      m_nHeight(height * Scale()),
       m_bSunken(sunken) {
     clear_visible_focus();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-        m_rgb[i * 3 + 0] = static_cast<unsigned char>(pixels[i] >> 16);
-        m_rgb[i * 3 + 1] = static_cast<unsigned char>(pixels[i] >> 8);
-        m_rgb[i * 3 + 2] = static_cast<unsigned char>(pixels[i]);
+    // Enlarged once, by whole pixels, and kept as the screen's RGB bytes.
+    std::vector<std::uint32_t> large(static_cast<std::size_t>(m_nWidth) * m_nHeight);
+    ReplicateRows(pixels, width, Scale(), 0, m_nHeight, m_nWidth, large.data(),
+                  static_cast<std::size_t>(m_nWidth));
+    m_rgb.resize(large.size() * 3);
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        m_rgb[i * 3 + 0] = static_cast<unsigned char>(large[i] >> 16);
+        m_rgb[i * 3 + 1] = static_cast<unsigned char>(large[i] >> 8);
+        m_rgb[i * 3 + 2] = static_cast<unsigned char>(large[i]);
     }
 }
 
@@ -167,36 +209,44 @@ void Picture::draw() {
     fl_draw_image(m_rgb.data(), px, py, m_nWidth, m_nHeight, 3, m_nWidth * 3);
 }
 
-BoxIcon::BoxIcon(int x, int y, Kind kind) : Fl_Widget(x, y, 32, 32), m_kind(kind) {
+BoxIcon::BoxIcon(int x, int y, Kind kind)
+    : Fl_Widget(x, y, kSize * Scale(), kSize * Scale()), m_kind(kind) {
     clear_visible_focus();
 }
 
 void BoxIcon::draw() {
+    // Drawn in the icon's own 32 x 32 pixels, each n screen pixels; outlines
+    // as thick as one of them (the X server's thinnest line at 1).
+    const int n = Scale();
     const int cx = x();
     const int cy = y();
+    const int outline = n > 1 ? n : 0;
     if (m_kind == Kind::Hand) {
         // The stop sign: a red disc with a white cross.
         fl_color(fl_rgb_color(255, 0, 0));
-        fl_pie(cx + 1, cy + 1, 30, 30, 0, 360);
+        fl_pie(cx + n, cy + n, 30 * n, 30 * n, 0, 360);
         fl_color(FL_BLACK);
-        fl_arc(cx + 1, cy + 1, 30, 30, 0, 360);
+        fl_line_style(FL_SOLID, outline);
+        fl_arc(cx + n, cy + n, 30 * n, 30 * n, 0, 360);
         fl_color(FL_WHITE);
-        fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
-        fl_line(cx + 10, cy + 10, cx + 21, cy + 21);
-        fl_line(cx + 21, cy + 10, cx + 10, cy + 21);
+        fl_line_style(FL_SOLID | FL_CAP_ROUND, 4 * n);
+        fl_line(cx + 10 * n, cy + 10 * n, cx + 21 * n, cy + 21 * n);
+        fl_line(cx + 21 * n, cy + 10 * n, cx + 10 * n, cy + 21 * n);
         fl_line_style(FL_SOLID);
         return;
     }
     // The question: a white speech balloon with a blue question mark.
     fl_color(FL_WHITE);
-    fl_pie(cx + 1, cy, 30, 26, 0, 360);
-    fl_polygon(cx + 7, cy + 20, cx + 14, cy + 24, cx + 5, cy + 31);
+    fl_pie(cx + n, cy, 30 * n, 26 * n, 0, 360);
+    fl_polygon(cx + 7 * n, cy + 20 * n, cx + 14 * n, cy + 24 * n, cx + 5 * n, cy + 31 * n);
     fl_color(FL_BLACK);
-    fl_arc(cx + 1, cy, 30, 26, 0, 360);
-    fl_line(cx + 7, cy + 22, cx + 5, cy + 31, cx + 13, cy + 25);
+    fl_line_style(FL_SOLID, outline);
+    fl_arc(cx + n, cy, 30 * n, 26 * n, 0, 360);
+    fl_line(cx + 7 * n, cy + 22 * n, cx + 5 * n, cy + 31 * n, cx + 13 * n, cy + 25 * n);
+    fl_line_style(FL_SOLID);
     fl_color(fl_rgb_color(0, 0, 255));
-    fl_font(FL_HELVETICA_BOLD, 20);
-    fl_draw("?", cx + 1, cy, 30, 26, FL_ALIGN_CENTER);
+    fl_font(FL_HELVETICA_BOLD, 20 * n);
+    fl_draw("?", cx + n, cy, 30 * n, 26 * n, FL_ALIGN_CENTER);
 }
 
 ModalWindow::ModalWindow(int w, int h, const char* caption, int enterResult, int cancelResult)

@@ -8,7 +8,9 @@
 #include <vector>
 
 // Controls drawn the way Windows 95 draws them: grey faces, one- and
-// two-pixel bevels, a black frame round the default button.
+// two-pixel bevels, a black frame round the default button. Every pixel of
+// them is DisplayScale() pixels of the screen across and down: the positions
+// and sizes given here are the screen's, the bevels and fonts grow alone.
 namespace fltkui {
 
 // The two-pixel sunken edge of a client area, drawn inside the rectangle.
@@ -43,7 +45,7 @@ public:
     void draw() override;
 };
 
-// A bitmap at its own size, optionally in a sunken edge.
+// A bitmap at its own size, enlarged, optionally in a sunken edge.
 class Picture : public Fl_Widget {
 public:
     Picture(int x, int y, const std::uint32_t* pixels, int width, int height, bool sunken);
@@ -60,6 +62,7 @@ private:
 class BoxIcon : public Fl_Widget {
 public:
     enum class Kind { Hand, Question };
+    static constexpr int kSize = 32;
     BoxIcon(int x, int y, Kind kind);
     void draw() override;
 

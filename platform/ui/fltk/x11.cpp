@@ -4,14 +4,19 @@
 #include <FL/x.H>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <bit>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "platform/ui/fltk/scale.h"
+#include "platform/ui/fltk/xpresent.h"
 #include "res/cursor_icon.h"
 
 namespace fltkui::x11 {
@@ -125,6 +130,31 @@ int OnError(Display* display, XErrorEvent* error) {
 int OnIOError(Display* /*display*/) {
     Fl::fatal("X I/O error");
     return 0;
+}
+
+// The enlarged picture, made as large as the largest one shown.
+std::unique_ptr<PresentImage> g_present;
+
+PresentImage& ThePresentImage() {
+    if (!g_present) {
+        g_present = std::make_unique<PresentImage>(fl_display, fl_visual->visual);
+    }
+    return *g_present;
+}
+
+// An enlarged picture is written straight into an image the server reads,
+// shared with it where it can be: at 2x it is four times the pixels, too many
+// to send down the connection every frame.
+void PutScaledRows(const std::uint32_t* pixels, int width, int height, int scale, int left, int top,
+                   int columns, int rows, int x, int y) {
+    PresentImage& present = ThePresentImage();
+    if (!present.Reserve(width * scale, height * scale)) {
+        return;
+    }
+    const std::size_t stride = present.Stride();
+    ReplicateRows(pixels + left / scale, width, scale, top, rows, columns,
+                  present.Pixels() + static_cast<std::size_t>(top) * stride + left, stride);
+    present.Put(fl_window, fl_gc, left, top, x + left, y + top, columns, rows);
 }
 
 }  // namespace
@@ -310,8 +340,12 @@ bool TakesPixelsAsTheyAre() {
     return g_directPixels;
 }
 
-void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows,
-             int columns, int x, int y) {
+void PutRows(const std::uint32_t* pixels, int width, int height, int scale, int left, int top,
+             int columns, int rows, int x, int y) {
+    if (scale > 1) {
+        PutScaledRows(pixels, width, height, scale, left, top, columns, rows, x, y);
+        return;
+    }
     // The image describes the caller's memory; rows as wide as the image
     // go out from it without a copy.
     XImage image{};
@@ -331,8 +365,40 @@ void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, i
     image.green_mask = 0x00FF00;
     image.blue_mask = 0x0000FF;
     XInitImage(&image);
-    XPutImage(fl_display, fl_window, fl_gc, &image, 0, firstRow, x, y + firstRow,
+    XPutImage(fl_display, fl_window, fl_gc, &image, left, top, x + left, y + top,
               static_cast<unsigned>(columns), static_cast<unsigned>(rows));
+}
+
+void StartEnlargedFrame() {
+    ThePresentImage().WaitForServer();
+}
+
+std::string XftDpi() {
+    // The desktop's resources as they were when the display was opened.
+    const char* resources = XResourceManagerString(fl_display);
+    if (resources == nullptr) {
+        return {};
+    }
+    XrmInitialize();
+    const XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) {
+        return {};
+    }
+    std::string dpi;
+    char* type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True &&
+        value.addr != nullptr) {
+        // The size may count a closing NUL.
+        dpi.assign(value.addr, strnlen(value.addr, value.size));
+    }
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
+void ScreenSize(int& width, int& height) {
+    width = DisplayWidth(fl_display, fl_screen);
+    height = DisplayHeight(fl_display, fl_screen);
 }
 
 }  // namespace fltkui::x11

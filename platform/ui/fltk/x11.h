@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 struct ArgbImage;
 
@@ -55,11 +56,25 @@ void Focus(Fl_Window& window);
 // picture can go to it as it is, with no conversion. Known from OpenDisplay.
 bool TakesPixelsAsTheyAre();
 
-// Sends the first `columns` pixels of rows [firstRow, firstRow + rows) of a
-// picture of 0x00RRGGBB pixels (stride = width) straight from its memory to
-// the window being drawn, row firstRow landing at (x, y + firstRow). Only
-// where TakesPixelsAsTheyAre().
-void PutRows(const std::uint32_t* pixels, int width, int height, int firstRow, int rows,
-             int columns, int x, int y);
+// Sends part of a picture of 0x00RRGGBB pixels (stride = width) enlarged
+// `scale` times to the window being drawn: the columns x rows pixels of the
+// enlarged picture at (left, top), left a multiple of the scale, landing at
+// (x + left, y + top). Only where TakesPixelsAsTheyAre(). At scale 1 the
+// pixels go straight from the picture's memory; enlarged ones are written
+// into an image the server reads, which StartEnlargedFrame() makes ready.
+void PutRows(const std::uint32_t* pixels, int width, int height, int scale, int left, int top,
+             int columns, int rows, int x, int y);
+
+// Called before the PutRows of each enlarged frame: the server must have read
+// the last frame's pixels before they are written again. The parts of one
+// frame do not overlap, so they need no wait between them.
+void StartEnlargedFrame();
+
+// The value of the X resource Xft.dpi that the desktop set on the display
+// (xrdb), or empty.
+std::string XftDpi();
+
+// The size of the screen in pixels.
+void ScreenSize(int& width, int& height);
 
 }  // namespace fltkui::x11
