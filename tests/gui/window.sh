@@ -6,20 +6,12 @@
 # with-xvfb.sh:
 #   window.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR
 set -u
-
-if [ $# -ne 4 ]; then
-    echo "window: usage: window.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR" >&2
-    exit 2
-fi
+. "$(dirname "$0")/lib.sh" || exit 2
+need_args 4 "window.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR" "$@"
 game=$1
 sim=$2
 xclose=$3
-out=$4
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
-. "$(dirname "$0")/lib.sh"
-# The font libraries keep caches until the process ends.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_out "$4"
 
 caption='Kestrove Trail Version'
 pid=
