@@ -14,8 +14,7 @@
 // rocks and the other player's shots in flight tick by tick and charges the
 // half hits it would take; it adds how near the walk brings it to a line with
 // the other ant, and whether its shot would fly at the other ant from there.
-// It fires when the walk it takes aims at the other ant and no rock is in the
-// way.
+// It fires when the walk it takes aims at the other ant.
 //
 // All of it must cost a small part of a tick. So the look-ahead takes the
 // axes apart (a walk is a step on x and a step on y, and every hit of the
@@ -93,8 +92,6 @@ constexpr int kCloseCost = 4;  // per pixel nearer than kComfort on both axes
 constexpr std::int32_t kComfort = 110;
 constexpr int kKeepWorth = 4;  // holding on to the last walk, against dithering
 
-// A shot crosses the field in fewer ticks than this.
-constexpr std::int32_t kFlightTicks = 45;
 // Rocks drift at most this many pixels a tick. One placed anew comes in at the
 // top or the bottom edge, too far to touch an ant within three ticks.
 constexpr std::int32_t kRockTopSpeed = 3;
@@ -153,74 +150,6 @@ GamePoint StepOf(const ShotInfo& shot) {
 
 GamePoint StepOf(const RockInfo& rock) {
     return {0, rock.nHeading == 1 ? rock.nSpeed : -rock.nSpeed};
-}
-
-// The first tick, 1 being the launch, at which a shot from origin lies in a
-// box that stands still, or 0 if it does not by the limit. Counted in pixels
-// flown along a moving axis, which a shot covers kShotStep at a time.
-std::int32_t FirstTickIn(GamePoint origin, ShotStep step, GamePoint corner, GamePoint size,
-                         std::int32_t limit) {
-    std::int32_t lo = kShotStep;
-    std::int32_t hi = kShotStep * limit;
-    const std::int32_t o[2] = {origin.x, origin.y};
-    const std::int32_t s[2] = {step.dx, step.dy};
-    const std::int32_t c[2] = {corner.x, corner.y};
-    const std::int32_t n[2] = {size.x, size.y};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (s[axis] == 0) {
-            if (!InRange(o[axis], c[axis], n[axis] - 1)) {
-                return 0;
-            }
-            continue;
-        }
-        const std::int32_t near =
-            s[axis] > 0 ? c[axis] - o[axis] : o[axis] - (c[axis] + n[axis] - 1);
-        lo = std::max(lo, near);
-        hi = std::min(hi, near + n[axis] - 1);
-    }
-    const std::int32_t first = (lo + kShotStep - 1) / kShotStep;
-    return lo <= hi && first * kShotStep <= hi ? first : 0;
-}
-
-// Whether a shot launched now along a heading strikes a square that stands
-// where the other ant will be when the shot gets there, before a rock, burning
-// or not, stops it. A rock is taken as the whole box it drifts over during the
-// flight; only one whose box reaches the shot's line on its way gets that look.
-bool ShotStrikes(GamePoint origin, int heading, GamePoint square, std::int32_t size,
-                 const std::vector<RockInfo>& rocks) {
-    const ShotStep step = kHeadingStep[heading];
-    const std::int32_t strike = FirstTickIn(origin, step, square, {size, size}, kFlightTicks);
-    if (strike == 0) {
-        return false;
-    }
-    const GamePoint end = origin + strike * GamePoint{step.dx, step.dy};
-    // Rocks move after the hits are checked: before the strike they move
-    // fewer than strike times.
-    const std::int32_t most = kRockTopSpeed * strike;
-    const GamePoint low{std::min(origin.x, end.x) - kRockBox,
-                        std::min(origin.y, end.y) - kRockBox - most};
-    const GamePoint span{std::abs(end.x - origin.x) + kRockBox,
-                         std::abs(end.y - origin.y) + kRockBox + 2 * most};
-    const GamePoint across = kAcross[heading];
-    const std::int32_t width = (kRockBox + most) * (std::abs(across.x) + std::abs(across.y));
-    unsigned onTheWay = 0;
-    for (int i = 0; i < GameState::g_nRocks; ++i) {
-        const GamePoint d = rocks[i].pt + GamePoint{kRockBox / 2, kRockBox / 2} - origin;
-        onTheWay |= static_cast<unsigned>(InRange(rocks[i].pt.x, low.x, span.x) &
-                                          InRange(rocks[i].pt.y, low.y, span.y) &
-                                          (std::abs(across.x * d.x + across.y * d.y) <= width))
-                    << i;
-    }
-    for (; onTheWay != 0; onTheWay &= onTheWay - 1) {
-        const RockInfo& rock = rocks[std::countr_zero(onTheWay)];
-        const std::int32_t drift = StepOf(rock).y * strike;
-        const GamePoint corner{rock.pt.x, rock.pt.y + std::min(0, drift)};
-        if (FirstTickIn(origin, step, corner, {kRockBox, kRockBox + std::abs(drift)}, strike - 1) !=
-            0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The heading an ant shows, or -1 for a picture outside its player's block.
@@ -540,11 +469,10 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
         scores[w] -= harms[w];
     }
 
+    // It fires when the walk it takes aims at the other ant: a shot a rock
+    // stops costs nothing, and the rock may drift off the line first.
     int best = BestWalk(scores);
-    bool fires =
-        (aimed >> best & 1u) != 0 &&
-        ShotStrikes(next[best] + GamePoint{mine.offset, mine.offset},
-                    best == kStand ? ownHeading : kWalkHeading[best], aim, aimSize, game.m_rocks);
+    bool fires = (aimed >> best & 1u) != 0;
     if (level.blunderPercent > 0 && static_cast<int>(NextRandom() % 100) < level.blunderPercent) {
         best = static_cast<int>(NextRandom() % kWalkCount);
         fires = false;
