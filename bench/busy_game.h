@@ -17,16 +17,19 @@ public:
             game.AdvanceTick();
     }
 
-    // One tick; every 16 ticks both ants turn, so they keep walking the field.
-    void Tick() {
+    // One tick; every 16 ticks the ants turn, so they keep walking the field.
+    // Player 2's keys are left alone when someone else plays it.
+    void Tick(bool steerPlayerTwo = true) {
         static constexpr unsigned p1[] = {vk::kUp, vk::kLeft, vk::kDown, vk::kRight};
         static constexpr unsigned p2[] = {vk::kD, vk::kS, vk::kA, vk::kW};
         if (m_nTick % 16 == 0) {
             const unsigned turn = m_nTick / 16;
             game.KeyUp(p1[(turn + 3) % 4]);
-            game.KeyUp(p2[(turn + 3) % 4]);
             game.KeyDown(p1[turn % 4]);
-            game.KeyDown(p2[turn % 4]);
+            if (steerPlayerTwo) {
+                game.KeyUp(p2[(turn + 3) % 4]);
+                game.KeyDown(p2[turn % 4]);
+            }
         }
         ++m_nTick;
         game.AdvanceTick();

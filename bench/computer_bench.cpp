@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <cstddef>
 #include <vector>
 
 #include "bench/busy_game.h"
@@ -8,20 +7,35 @@
 
 namespace {
 
-// The computer's decision for Player 2 in the game of BM_BusyTick, taken in
-// turn over a run of its ticks, so that it compares with a busy tick.
+// The computer at Player 2's keys in the game of BM_BusyTick: Player 1 walks
+// the field firing without a pause, so every slot of its table holds a shot in
+// flight, and the computer answers it. A run of the game's ticks is recorded
+// once and played back, tick after tick, to a copy of the computer as it stood
+// at the first of them: each call is then what the computer does in a tick of
+// that game, a decision or a look around before one, and compares with a busy
+// tick.
 void BM_ComputerDecision(benchmark::State& state, ComputerLevel level) {
     CBusyGame busy;
-    std::vector<GameState> ticks;
-    for (int i = 0; i < 16; ++i) {
-        busy.Tick();
-        ticks.push_back(busy.game);
-    }
     CComputerPlayer computer(1, level);
+    for (int i = 0; i < 64; ++i) {
+        computer.PlayTick(busy.game);
+        busy.Tick(false);
+    }
+    const CComputerPlayer first = computer;
+    std::vector<GameState> ticks;
+    for (int i = 0; i < 48; ++i) {
+        ticks.push_back(busy.game);
+        computer.PlayTick(busy.game);
+        busy.Tick(false);
+    }
+    computer = first;
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(computer.Decide(ticks[i]));
-        i = (i + 1) % ticks.size();
+        if (++i == ticks.size()) {
+            i = 0;
+            computer = first;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }

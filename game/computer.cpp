@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -12,28 +13,36 @@
 // short look-ahead of the rules: for each walk it follows its own ant, the
 // rocks and the other player's shots in flight tick by tick and charges the
 // half hits it would take; it adds how near the walk brings it to a line with
-// the other ant, and whether a shot launched on the way would strike.
+// the other ant, and whether its shot would fly at the other ant from there.
+// It fires when the walk it takes aims at the other ant.
 //
-// All of it must cost far less than a tick, so the look-ahead takes the axes
-// apart (a walk is a step on x and a step on y, and every hit of the rules is
-// a square), the cheap tests come first, and the other player's shots are
-// followed from their launch instead of searched for in the table.
+// All of it must cost a small part of a tick. So the look-ahead takes the
+// axes apart (a walk is a step on x and a step on y, and every hit of the
+// rules is a square), a first pass over a table marks what is near without
+// branches, and the search for threats is done on the tick before a decision,
+// while the keys are held anyway.
 
 namespace {
 
+// How far ahead the computer follows shots and rocks, in ticks. Rocks drift
+// slowly and are few, so it follows them until its next decision.
+struct Sight {
+    int shots;
+    int rocks;
+};
+
 struct LevelTraits {
-    int reaction;        // ticks from one decision to the next; the keys stay held between
-    int lookAhead;       // ticks it follows shots ahead
+    int reaction;  // ticks from one decision to the next; the keys stay held between
+    Sight sight;
     int blunderPercent;  // decisions that are a random walk instead of the best
     int aimSlack;        // pixels it overrates the other ant's square by: it fires at near misses
     bool leads;          // aims where the other ant is walking to, not where it stands
-    bool readies;        // keeps its next shot ready to leave at once
 };
 
 constexpr LevelTraits kLevels[] = {
-    {3, 3, 25, 20, false, false},  // easy
-    {2, 5, 5, 4, true, true},      // normal
-    {1, 5, 0, 0, true, true},      // hard
+    {5, {2, 5}, 30, 20, false},  // easy
+    {3, {2, 3}, 5, 4, true},     // normal
+    {2, {2, 2}, 0, 0, true},     // hard
 };
 constexpr int kLongestLook = 5;
 
@@ -54,15 +63,24 @@ constexpr std::int32_t kWalkY[kWalkCount] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
 constexpr int WalkIndex(std::int32_t dx, std::int32_t dy) {
     return 3 * (dx + 1) + dy + 1;
 }
-// Standing is weighed first, then the straight walks, so they win a tie.
+// Standing is weighed first, then the straight walks: they win a tie.
 constexpr int kWalkOrder[kWalkCount] = {kStand, 1, 7, 3, 5, 0, 2, 6, 8};
-// The heading each walk turns the ant to, as MovePlayerAnt turns it (standing
-// keeps its own), and the walk that turns it to each heading.
+constexpr std::array<int, kWalkCount> kTieBreak = [] {
+    std::array<int, kWalkCount> tie{};
+    for (int i = 0; i < kWalkCount; ++i) {
+        tie[kWalkOrder[i]] = kWalkCount - 1 - i;
+    }
+    return tie;
+}();
+// The heading each walk turns the ant to, as MovePlayerAnt turns it; standing
+// keeps its own.
 constexpr int kWalkHeading[kWalkCount] = {0, 6, 2, 4, -1, 5, 1, 7, 3};
-constexpr int kHeadingWalk[8] = {0, 6, 2, 8, 3, 5, 1, 7};
+// Across each heading's line; for a diagonal in pixels of x - y or x + y.
+constexpr GamePoint kAcross[8] = {{1, -1}, {1, 1}, {1, 1}, {1, -1}, {1, 0}, {1, 0}, {0, 1}, {0, 1}};
 
 // The score of a walk. A half hit costs kHalfHitCost, less kLaterDiscount for
-// each tick it is further off; a shot that would strike earns kStrikeWorth.
+// each tick it is further off; a walk whose shot flies at the other ant earns
+// kStrikeWorth.
 constexpr int kHalfHitCost = 1000;
 constexpr int kLaterDiscount = 70;
 constexpr int kStrikeWorth = 500;
@@ -72,24 +90,27 @@ constexpr std::int32_t kStraightAim = 20;
 constexpr std::int32_t kDiagonalAim = 25;
 constexpr int kCloseCost = 4;  // per pixel nearer than kComfort on both axes
 constexpr std::int32_t kComfort = 110;
-// Standing near the other ant where its next shot would strike.
-constexpr int kExposedCost = 60;
-constexpr std::int32_t kExposedRange = 250;
 constexpr int kKeepWorth = 4;  // holding on to the last walk, against dithering
 
-// A shot crosses the field in fewer ticks than this.
-constexpr std::int32_t kFlightTicks = 45;
-// Rocks drift at most this many pixels a tick, so looking a few ticks ahead is
-// enough to keep clear of them.
+// Rocks drift at most this many pixels a tick. One placed anew comes in at the
+// top or the bottom edge, too far to touch an ant within three ticks.
 constexpr std::int32_t kRockTopSpeed = 3;
-constexpr int kRockLook = 3;
 constexpr int kCursorSlots = kTestedSlots + 1;
 // A player launches at most one shot every two ticks, so after this many
 // launches a shot has left the field.
 constexpr int kRecentSlots = 21;
-// Rocks and the shots on the field, never more than one per two ticks of a
-// flight across it.
-constexpr int kMaxThreats = GameState::g_nRocks + 32;
+constexpr int kMostThreats = GameState::g_nRocks + kRecentSlots;
+
+// A rock or one of the other player's shots as the computer follows it: it
+// moves in a straight line, at tick t of the look-ahead it is at at + t * step,
+// and it costs a half hit if the ant's corner comes within lo to lo + span of
+// it on both axes at the same tick.
+struct Threat {
+    GamePoint at;
+    GamePoint step;
+    std::int32_t lo, span;
+    int ticks;  // how far ahead it is followed
+};
 
 GamePoint operator+(GamePoint a, GamePoint b) {
     return {a.x + b.x, a.y + b.y};
@@ -97,6 +118,10 @@ GamePoint operator+(GamePoint a, GamePoint b) {
 
 GamePoint operator-(GamePoint a, GamePoint b) {
     return {a.x - b.x, a.y - b.y};
+}
+
+GamePoint operator*(std::int32_t k, GamePoint a) {
+    return {k * a.x, k * a.y};
 }
 
 // Whether lo <= v <= lo + span, in one comparison.
@@ -109,70 +134,22 @@ std::int32_t Apart(GamePoint a, GamePoint b) {
     return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
+// The largest corner MoveAnts lets an ant keep.
+GamePoint CornerLimit(const GameState& game) {
+    return {game.m_nWidth - kAntRightMargin, game.m_nHeight - kAntBottomMargin};
+}
+
 GamePoint Walked(GamePoint limit, GamePoint pt, std::int32_t dx, std::int32_t dy) {
     return {std::clamp(pt.x + dx * kAntStep, 0, limit.x),
             std::clamp(pt.y + dy * kAntStep, 0, limit.y)};
 }
 
-// The first tick, 1 being the launch, at which a shot from origin lies in a
-// box that stands still, or 0 if it does not by the limit. Counted in pixels
-// flown along a moving axis, which a shot covers kShotStep at a time.
-std::int32_t FirstTickIn(GamePoint origin, ShotStep step, GamePoint corner, GamePoint size,
-                         std::int32_t limit) {
-    std::int32_t lo = kShotStep;
-    std::int32_t hi = kShotStep * limit;
-    const std::int32_t o[2] = {origin.x, origin.y};
-    const std::int32_t s[2] = {step.dx, step.dy};
-    const std::int32_t c[2] = {corner.x, corner.y};
-    const std::int32_t n[2] = {size.x, size.y};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (s[axis] == 0) {
-            if (!InRange(o[axis], c[axis], n[axis] - 1)) {
-                return 0;
-            }
-            continue;
-        }
-        const std::int32_t near =
-            s[axis] > 0 ? c[axis] - o[axis] : o[axis] - (c[axis] + n[axis] - 1);
-        lo = std::max(lo, near);
-        hi = std::min(hi, near + n[axis] - 1);
-    }
-    const std::int32_t first = (lo + kShotStep - 1) / kShotStep;
-    return lo <= hi && first * kShotStep <= hi ? first : 0;
+GamePoint StepOf(const ShotInfo& shot) {
+    return {shot.nDx, shot.nDy};
 }
 
-std::int32_t RockStep(const RockInfo& rock) {
-    return rock.nHeading == 1 ? rock.nSpeed : -rock.nSpeed;
-}
-
-// Whether a shot strikes a square that stands where the other ant will be
-// when the shot gets there before a rock, burning or not, stops it. A rock is
-// taken as the whole box it drifts over during the flight.
-bool ShotStrikes(GamePoint origin, ShotStep step, GamePoint square, std::int32_t size,
-                 const std::vector<RockInfo>& rocks, std::int32_t launchTick) {
-    const std::int32_t strike = FirstTickIn(origin, step, square, {size, size}, kFlightTicks);
-    if (strike <= 1) {
-        return strike == 1;
-    }
-    // Only a rock near the path flown before the strike can stop the shot.
-    const GamePoint end = origin + GamePoint{step.dx * (strike - 1), step.dy * (strike - 1)};
-    const GamePoint pathLow{std::min(origin.x, end.x), std::min(origin.y, end.y)};
-    const GamePoint pathHigh{std::max(origin.x, end.x), std::max(origin.y, end.y)};
-    const std::int32_t most = kRockTopSpeed * (launchTick + strike);
-    for (const RockInfo& rock : rocks) {
-        if (!InRange(rock.pt.x, pathLow.x - kRockBox, pathHigh.x - pathLow.x + kRockBox) ||
-            !InRange(rock.pt.y, pathLow.y - kRockBox - most,
-                     pathHigh.y - pathLow.y + kRockBox + 2 * most)) {
-            continue;
-        }
-        const std::int32_t drift = RockStep(rock) * (launchTick + strike);
-        const GamePoint corner{rock.pt.x, rock.pt.y + std::min(0, drift)};
-        if (FirstTickIn(origin, step, corner, {kRockBox, kRockBox + std::abs(drift)}, strike - 1) !=
-            0) {
-            return false;
-        }
-    }
-    return true;
+GamePoint StepOf(const RockInfo& rock) {
+    return {0, rock.nHeading == 1 ? rock.nSpeed : -rock.nSpeed};
 }
 
 // The heading an ant shows, or -1 for a picture outside its player's block.
@@ -181,37 +158,98 @@ int HeadingOf(const AntInfo& ant, int player) {
     return frame >= 0 && frame < 24 ? frame / 3 : -1;
 }
 
-// Where a player's next shot leaves from and at which tick, 1 or 2: right
-// after a launch the fire key first has to move the cursor on.
+// Where a player's next shot leaves from, whether it can leave this tick
+// (right after a launch the fire key first has to move the cursor on), and
+// whether its slot is ever tested against ants.
 struct NextShot {
     std::int32_t offset;
-    std::int32_t tick;
+    bool ready;
     bool tested;
 };
 
 NextShot NextShotOf(const GameState& game, int player) {
     const bool ready = game.g_shotTick[player] == 0;
-    int slot = game.m_shotCursor[player];
-    if (!ready) {
-        slot = slot + 1 < kCursorSlots ? slot + 1 : 0;
-    }
+    const int cursor = game.m_shotCursor[player];
+    const int slot = ready ? cursor : (cursor + 1) % kCursorSlots;
     const bool near = game.m_shots[player][slot].bNearLaunch != 0;
-    return {near ? kNearLaunch : kFarLaunch, ready ? 1 : 2, slot < kTestedSlots};
+    return {near ? kNearLaunch : kFarLaunch, ready, slot < kTestedSlots};
 }
 
-// Something that moves in a straight line and costs a half hit if the ant's
-// corner comes within lo to lo + span of it on both axes at the same tick.
-struct Threat {
-    GamePoint at;  // where it is at tick 0
-    GamePoint step;
-    std::int32_t lo, span;
-    int ticks;  // how far ahead it is followed
-};
+// The threat a shot is for an ant whose look-ahead starts delay ticks from now,
+// if it is one: in flight from a slot that is tested, and sweeping the box the
+// ant can reach within the look-ahead. Shots move before the hits are checked.
+bool ShotThreat(const ShotInfo& shot, int slot, GamePoint me, int lookAhead, int delay,
+                Threat& threat) {
+    const GamePoint step = StepOf(shot);
+    const GamePoint at = shot.pt + delay * step;
+    const GamePoint far = at + lookAhead * step;
+    const std::int32_t walk = kAntStep * lookAhead;
+    threat = {at, step, 1 - kAntBox, kAntBox - 1, lookAhead};
+    return (slot < kTestedSlots) & (shot.nState < kShotBurst) &
+           (std::max(at.x, far.x) >= me.x - walk) &
+           (std::min(at.x, far.x) < me.x + kAntBox + walk) &
+           (std::max(at.y, far.y) >= me.y - walk) & (std::min(at.y, far.y) < me.y + kAntBox + walk);
+}
+
+// The intact rocks and the other player's shots that can reach an ant at me
+// within the look-ahead, as they will stand delay ticks from now and leaving
+// out the shot in slot skip; returns how many.
+int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, int delay, int skip,
+                Threat* threats) {
+    int count = 0;
+    const int rockLook = sight.rocks;
+    // The ant may walk delay steps before the look-ahead starts.
+    const std::int32_t rockX = kAntRockReach + kAntStep * (rockLook + delay);
+    const std::int32_t rockY = rockX + kRockTopSpeed * (rockLook + delay);
+    unsigned nearRocks = 0;
+    for (int i = 0; i < GameState::g_nRocks; ++i) {
+        const RockInfo& rock = game.m_rocks[i];
+        nearRocks |= static_cast<unsigned>((rock.nFrame < kRockFirstFlame) & (rock.bActive == 1) &
+                                           InRange(rock.pt.x, me.x - rockX, 2 * rockX) &
+                                           InRange(rock.pt.y, me.y - rockY, 2 * rockY))
+                     << i;
+    }
+    for (; nearRocks != 0; nearRocks &= nearRocks - 1) {
+        const RockInfo& rock = game.m_rocks[std::countr_zero(nearRocks)];
+        // A rock moves after the hits are checked: at tick t of the look-ahead
+        // it has moved delay + t - 1 times.
+        const GamePoint step = StepOf(rock);
+        threats[count++] = {rock.pt + (delay - 1) * step, step, -kAntRockReach, 2 * kAntRockReach,
+                            rockLook};
+    }
+
+    // The latest slots, oldest first, from the last slot past slot 0 up to the
+    // cursor; bit k of nearShots tells of the k-th latest, near enough.
+    const std::vector<ShotInfo>& shots = game.m_shots[1 - player];
+    const int cursor = game.m_shotCursor[1 - player];
+    const std::int32_t reach = (kAntStep + kShotStep) * sight.shots + kShotStep * delay;
+    const GamePoint corner = me - GamePoint{reach, reach};
+    const std::int32_t span = kAntBox + 2 * reach;
+    const int oldest = cursor - (kRecentSlots - 1);
+    unsigned nearShots = 0;
+    auto glanceAt = [&](int first, int last) {
+        for (int slot = first; slot <= last; ++slot) {
+            const GamePoint pt = shots[slot].pt;
+            nearShots = nearShots << 1 | static_cast<unsigned>(InRange(pt.x, corner.x, span) &
+                                                               InRange(pt.y, corner.y, span));
+        }
+    };
+    glanceAt(oldest + kCursorSlots, kCursorSlots - 1);
+    glanceAt(std::max(0, oldest), cursor);
+    for (; nearShots != 0; nearShots &= nearShots - 1) {
+        const int k = std::countr_zero(nearShots);
+        const int slot = cursor >= k ? cursor - k : cursor - k + kCursorSlots;
+        count +=
+            ShotThreat(shots[slot], slot, me, sight.shots, delay, threats[count]) & (slot != skip);
+    }
+    return count;
+}
 
 // For each walk held over the look-ahead, the half hits it would take, each
 // costing less the later it comes.
 std::array<int, kWalkCount> Harms(GamePoint me, GamePoint limit, const Threat* threats, int count,
-                                  int lookAhead) {
+                                  Sight sight) {
+    const int lookAhead = std::max(sight.shots, sight.rocks);
     std::array<int, kWalkCount> harm{};
     if (count == 0) {
         return harm;
@@ -232,12 +270,6 @@ std::array<int, kWalkCount> Harms(GamePoint me, GamePoint limit, const Threat* t
         GamePoint low = threat.at + GamePoint{threat.lo, threat.lo};
         for (int t = 1; t <= threat.ticks; ++t) {
             low = low + threat.step;
-            // Every walk keeps the ant within t steps of where it stands.
-            const std::int32_t walk = kAntStep * t;
-            if (!InRange(me.x + walk, low.x, threat.span + 2 * walk) ||
-                !InRange(me.y + walk, low.y, threat.span + 2 * walk)) {
-                continue;
-            }
             unsigned onX = 0;
             unsigned onY = 0;
             for (int k = 0; k < 3; ++k) {
@@ -254,6 +286,16 @@ std::array<int, kWalkCount> Harms(GamePoint me, GamePoint limit, const Threat* t
     return harm;
 }
 
+// The walk with the highest score; of equal ones the first in kWalkOrder,
+// whose place makes the low bits of a key, so the choice is a plain maximum.
+int BestWalk(const std::array<int, kWalkCount>& scores) {
+    int best = INT32_MIN;
+    for (int w = 0; w < kWalkCount; ++w) {
+        best = std::max(best, scores[w] * 16 + kTieBreak[w]);
+    }
+    return kWalkOrder[kWalkCount - 1 - (best & 15)];
+}
+
 // How far an ant is from a line along which its shot would fly into the other
 // ant's square (a row, a column or a diagonal), the other being apart from it;
 // counted in pixels of straight walking, since a diagonal step closes a
@@ -264,96 +306,11 @@ std::int32_t LineGap(GamePoint apart, std::int32_t offset) {
     const std::int32_t straight = std::min(std::abs(apart.y - lag), std::abs(apart.x - lag));
     const std::int32_t diagonal =
         std::min(std::abs(apart.x - apart.y), std::abs(apart.x + apart.y - 2 * lag));
-    return std::min(std::max(0, straight - kStraightAim), std::max(0, diagonal - kDiagonalAim) / 2);
+    return std::max(0, std::min(straight - kStraightAim, (diagonal - kDiagonalAim) / 2));
 }
 
-// How far a shot from origin along a heading passes from a point, measured
-// across its flight: for a diagonal, in pixels of x - y or x + y.
-std::int32_t MissBy(GamePoint origin, int heading, GamePoint point) {
-    static constexpr GamePoint kAcross[8] = {{1, -1}, {1, 1}, {1, 1}, {1, -1},
-                                             {1, 0},  {1, 0}, {0, 1}, {0, 1}};
-    return std::abs(kAcross[heading].x * (point.x - origin.x) +
-                    kAcross[heading].y * (point.y - origin.y));
-}
-
-// The intact rocks and the other player's shots that can reach the ant within
-// the look-ahead, into threats; returns how many.
-int FindThreats(const GameState& game, int player, int lookAhead, WatchedShots& watched,
-                Threat* threats) {
-    const GamePoint me = game.m_ants[player].pt;
-    const std::int32_t walk = kAntStep * lookAhead;
-    int count = 0;
-
-    // Intact rocks within reach: a first pass marks them with no branch to
-    // mispredict, then the few marked are listed.
-    const std::int32_t rockLook = std::min(lookAhead, kRockLook);
-    const std::int32_t rockX = kAntRockReach + kAntStep * rockLook;
-    const std::int32_t rockY = rockX + kRockTopSpeed * rockLook;
-    unsigned nearRocks = 0;
-    for (int i = 0; i < GameState::g_nRocks; ++i) {
-        const RockInfo& rock = game.m_rocks[i];
-        const bool near = (rock.nFrame < kRockFirstFlame) & (rock.bActive == 1) &
-                          InRange(rock.pt.x, me.x - rockX, 2 * rockX) &
-                          InRange(rock.pt.y, me.y - rockY, 2 * rockY);
-        nearRocks |= static_cast<unsigned>(near) << i;
-    }
-    for (; nearRocks != 0; nearRocks &= nearRocks - 1) {
-        const RockInfo& rock = game.m_rocks[std::countr_zero(nearRocks)];
-        // A rock moves after the hits are checked: at tick t it has moved t - 1 times.
-        const std::int32_t step = RockStep(rock);
-        threats[count++] = {
-            {rock.pt.x, rock.pt.y - step}, {0, step}, -kAntRockReach, 2 * kAntRockReach, rockLook};
-    }
-
-    // The other player launches only at its cursor. The slots passed since the
-    // last look join the watched ones; after a jump (a first look, a new game)
-    // the latest are looked at again.
-    const int other = 1 - player;
-    const std::vector<ShotInfo>& shots = game.m_shots[other];
-    const int cursor = game.m_shotCursor[other];
-    const int passed = (cursor - watched.cursor + kCursorSlots) % kCursorSlots;
-    const int fresh = watched.cursor < 0 || passed >= kRecentSlots ? kRecentSlots : passed + 1;
-    for (int k = 0; k < fresh; ++k) {
-        const int slot = cursor >= k ? cursor - k : cursor - k + kCursorSlots;
-        watched.slots[slot / 64] |= std::uint64_t{slot < kTestedSlots} << (slot % 64);
-    }
-    watched.cursor = cursor;
-
-    // A watched shot near the ant is a threat if it is in flight and sweeps
-    // the box the ant can reach; one far off is forgotten once it has stopped
-    // or left the field, since it flies straight on, away from the field.
-    const std::int32_t reach = walk + kShotStep * lookAhead;
-    const GamePoint low{me.x - walk, me.y - walk};
-    const GamePoint high{me.x + kAntBox + walk, me.y + kAntBox + walk};
-    for (int word = 0; word < static_cast<int>(watched.slots.size()); ++word) {
-        for (std::uint64_t bits = watched.slots[word]; bits != 0; bits &= bits - 1) {
-            const int slot = 64 * word + std::countr_zero(bits);
-            const ShotInfo& shot = shots[slot];
-            if (!InRange(shot.pt.x, me.x - reach, kAntBox + 2 * reach) ||
-                !InRange(shot.pt.y, me.y - reach, kAntBox + 2 * reach)) {
-                if (shot.nState >= kShotBurst ||
-                    !InRange(shot.pt.x, -kAntBox, game.m_nWidth + 2 * kAntBox) ||
-                    !InRange(shot.pt.y, -kAntBox, game.m_nHeight + 2 * kAntBox)) {
-                    watched.slots[word] &= ~(std::uint64_t{1} << (slot % 64));
-                }
-                continue;
-            }
-            const GamePoint far{shot.pt.x + shot.nDx * lookAhead, shot.pt.y + shot.nDy * lookAhead};
-            if (shot.nState < kShotBurst && std::max(shot.pt.x, far.x) >= low.x &&
-                std::min(shot.pt.x, far.x) < high.x && std::max(shot.pt.y, far.y) >= low.y &&
-                std::min(shot.pt.y, far.y) < high.y && count < kMaxThreats) {
-                threats[count++] = {
-                    shot.pt, {shot.nDx, shot.nDy}, 1 - kAntBox, kAntBox - 1, lookAhead};
-            }
-        }
-    }
-    return count;
-}
-
-}  // namespace
-
-namespace {
 constexpr const char* kLevelNames[] = {"easy", "normal", "hard"};
+
 }  // namespace
 
 std::optional<ComputerLevel> ParseComputerLevel(std::string_view name) {
@@ -415,7 +372,9 @@ PlayerKeys CComputerPlayer::Decide(const GameState& game) {
     m_bSawOther = true;
 
     if (m_nWait > 0) {
-        --m_nWait;
+        if (--m_nWait == 0) {
+            LookAround(game);
+        }
         return m_keys;
     }
     m_nWait = kLevels[static_cast<int>(m_level)].reaction - 1;
@@ -423,99 +382,104 @@ PlayerKeys CComputerPlayer::Decide(const GameState& game) {
     return m_keys;
 }
 
+void CComputerPlayer::LookAround(const GameState& game) {
+    // The walk it holds takes the ant to where its next decision starts from;
+    // there it weighs the dangers of every walk, with everything as it will
+    // stand a tick from now. A shot the other player launches this tick leaves
+    // from the slot at its cursor, so that slot is looked at at the decision.
+    const Sight sight = kLevels[static_cast<int>(m_level)].sight;
+    const int other = 1 - m_nPlayer;
+    const GamePoint limit = CornerLimit(game);
+    m_seenFrom = Walked(limit, game.m_ants[m_nPlayer].pt, m_keys.dx, m_keys.dy);
+    m_nSeenCursor = game.m_shotCursor[other];
+    m_nLaunchSlot = game.g_shotTick[other] == 0 ? m_nSeenCursor : -1;
+    Threat threats[kMostThreats];
+    const int count = FindThreats(game, m_nPlayer, m_seenFrom, sight, 1, m_nLaunchSlot, threats);
+    m_seenHarms = Harms(m_seenFrom, limit, threats, count, sight);
+    m_bLookedAround = true;
+}
+
 PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
     const LevelTraits& level = kLevels[static_cast<int>(m_level)];
     const int other = 1 - m_nPlayer;
     const AntInfo& ant = game.m_ants[m_nPlayer];
     const AntInfo& otherAnt = game.m_ants[other];
-    const GamePoint limit{game.m_nWidth - kAntRightMargin, game.m_nHeight - kAntBottomMargin};
+    const GamePoint limit = CornerLimit(game);
     const GamePoint otherNext =
         Walked(limit, otherAnt.pt, otherWalk.x / kAntStep, otherWalk.y / kAntStep);
     const NextShot mine = NextShotOf(game, m_nPlayer);
 
-    Threat threats[kMaxThreats];
-    const int count = FindThreats(game, m_nPlayer, level.lookAhead, m_watched, threats);
-    std::array<int, kWalkCount> scores = Harms(ant.pt, limit, threats, count, level.lookAhead);
+    // First what each walk is worth where it leads.
+    std::array<int, kWalkCount> scores;
     std::array<GamePoint, kWalkCount> next;
     for (int w = 0; w < kWalkCount; ++w) {
         next[w] = Walked(limit, ant.pt, kWalkX[w], kWalkY[w]);
         const GamePoint apart = otherNext - next[w];
-        scores[w] = -scores[w] - kLineCost * LineGap(apart, mine.offset) -
+        scores[w] = -kLineCost * LineGap(apart, mine.offset) -
                     kCloseCost * std::max(0, kComfort - Apart(otherNext, next[w]));
     }
     scores[WalkIndex(m_keys.dx, m_keys.dy)] += kKeepWorth;
 
-    // The shot the other ant would fire along its heading now. Only when it
-    // passes near is it worth a look for every walk.
-    const int otherHeading = HeadingOf(otherAnt, other);
-    const std::int32_t theirOffset = NextShotOf(game, other).offset;
-    const GamePoint theirOrigin = otherNext + GamePoint{theirOffset, theirOffset};
-    if (otherHeading >= 0 && Apart(ant.pt, otherNext) < kExposedRange) {
-        const ShotStep step = kHeadingStep[otherHeading];
-        const std::int32_t around = kAntBox + 2 * kAntStep;
-        if (FirstTickIn(theirOrigin, step, ant.pt - GamePoint{kAntStep, kAntStep}, {around, around},
-                        kFlightTicks) != 0) {
-            for (int w = 0; w < kWalkCount; ++w) {
-                if (FirstTickIn(theirOrigin, step, next[w], {kAntBox, kAntBox}, kFlightTicks) !=
-                    0) {
-                    scores[w] -= kExposedCost;
-                }
-            }
-        }
-    }
-
-    // Its own shot leaves at mine.tick from where the walk has taken it by
-    // then, aimed at where the other ant will be when the shot gets there.
+    // Its shot, when one can leave this tick, leaves from where the walk takes
+    // the ant along the walk's heading, aimed at where the other ant will be
+    // when the shot gets there. Right after a launch the next shot leaves a
+    // tick later; the walks are weighed anew then.
+    unsigned aimed = 0;
     const GamePoint lead = level.leads ? otherWalk : GamePoint{0, 0};
-    const std::int32_t flight = Apart(ant.pt, otherAnt.pt) / kShotStep + mine.tick;
-    const GamePoint aim =
-        otherAnt.pt + GamePoint{flight * lead.x - level.aimSlack, flight * lead.y - level.aimSlack};
+    const std::int32_t flight = Apart(ant.pt, otherAnt.pt) / kShotStep + 1;
+    const GamePoint aim = otherAnt.pt + flight * lead - GamePoint{level.aimSlack, level.aimSlack};
     const std::int32_t aimSize = kAntBox + 2 * level.aimSlack;
-    // Of each pair of opposite headings only the one facing the other ant can
-    // strike, and only if its line passes near enough; a walk shifts the
-    // shot's start by at most a step a tick on each axis.
-    const GamePoint here = ant.pt + GamePoint{mine.offset, mine.offset};
-    const GamePoint middle = aim + GamePoint{aimSize / 2, aimSize / 2};
-    const GamePoint toAim = middle - here;
-    const std::int32_t reach = aimSize / 2 + 1 + kAntStep * mine.tick;
-    const int facing[4] = {toAim.x < 0 ? 6 : 7, toAim.y < 0 ? 4 : 5, toAim.x + toAim.y < 0 ? 0 : 3,
-                           toAim.x - toAim.y > 0 ? 1 : 2};
     const int ownHeading = HeadingOf(ant, m_nPlayer);
-    unsigned walks = 0;  // the walks that get the exact look
-    for (int heading : facing) {
-        if (MissBy(here, heading, middle) <= (heading < 4 ? 2 : 1) * reach) {
-            walks |= 1u << kHeadingWalk[heading];
-            walks |= static_cast<unsigned>(heading == ownHeading) << kStand;
-        }
-    }
-    unsigned strikes = 0;
-    for (walks = mine.tested ? walks : 0u; walks != 0; walks &= walks - 1) {
-        const int w = std::countr_zero(walks);
-        const int heading = w == kStand ? ownHeading : kWalkHeading[w];
-        const GamePoint from =
-            mine.tick == 1 ? next[w] : Walked(limit, next[w], kWalkX[w], kWalkY[w]);
-        if (ShotStrikes(from + GamePoint{mine.offset, mine.offset}, kHeadingStep[heading], aim,
-                        aimSize, game.m_rocks, mine.tick)) {
-            strikes |= 1u << w;
-            scores[w] += kStrikeWorth;
+    if (mine.ready && mine.tested) {
+        const GamePoint middle =
+            aim + GamePoint{aimSize / 2 - mine.offset, aimSize / 2 - mine.offset};
+        for (int w = 0; w < kWalkCount; ++w) {
+            const int heading = w == kStand ? ownHeading : kWalkHeading[w];
+            const int h = heading & 7;
+            const GamePoint toAim = middle - next[w];
+            const bool ahead = kHeadingStep[h].dx * toAim.x + kHeadingStep[h].dy * toAim.y > 0;
+            const std::int32_t miss = std::abs(kAcross[h].x * toAim.x + kAcross[h].y * toAim.y);
+            const unsigned onLine =
+                (heading >= 0) & ahead & (miss <= (h < 4 ? 2 : 1) * (aimSize / 2));
+            aimed |= onLine << w;
+            scores[w] += onLine ? kStrikeWorth : 0;
         }
     }
 
-    int best = kWalkOrder[0];
-    for (int w : kWalkOrder) {
-        if (scores[w] > scores[best]) {
-            best = w;
+    // Then what each walk risks: as the look around on the tick before
+    // weighed it, with a shot launched in between, unless the ant is not
+    // where its walk was to take it (a new game) or the other player's cursor
+    // has jumped.
+    const bool seen = m_bLookedAround && ant.pt == m_seenFrom &&
+                      (game.m_shotCursor[other] - m_nSeenCursor + kCursorSlots) % kCursorSlots <= 1;
+    m_bLookedAround = false;
+    std::array<int, kWalkCount> harms = m_seenHarms;
+    Threat threats[kMostThreats];
+    if (!seen) {
+        const int count = FindThreats(game, m_nPlayer, ant.pt, level.sight, 0, -1, threats);
+        harms = Harms(ant.pt, limit, threats, count, level.sight);
+    } else if (m_nLaunchSlot >= 0 && ShotThreat(game.m_shots[other][m_nLaunchSlot], m_nLaunchSlot,
+                                                ant.pt, level.sight.shots, 0, threats[0])) {
+        const std::array<int, kWalkCount> launched = Harms(ant.pt, limit, threats, 1, level.sight);
+        for (int w = 0; w < kWalkCount; ++w) {
+            harms[w] += launched[w];
         }
     }
-    bool fires = (strikes >> best & 1u) != 0;
-    if (static_cast<int>(NextRandom() % 100) < level.blunderPercent) {
+    for (int w = 0; w < kWalkCount; ++w) {
+        scores[w] -= harms[w];
+    }
+
+    // It fires when the walk it takes aims at the other ant: a shot a rock
+    // stops costs nothing, and the rock may drift off the line first.
+    int best = BestWalk(scores);
+    bool fires = (aimed >> best & 1u) != 0;
+    if (level.blunderPercent > 0 && static_cast<int>(NextRandom() % 100) < level.blunderPercent) {
         best = static_cast<int>(NextRandom() % kWalkCount);
         fires = false;
     }
     // Right after a launch the fire key only moves the cursor on; pressing it
     // then readies the next shot for the moment the ants line up.
-    const bool reload = level.readies && game.g_shotTick[m_nPlayer] != 0;
-    return {kWalkX[best], kWalkY[best], fires || reload};
+    return {kWalkX[best], kWalkY[best], fires || !mine.ready};
 }
 
 std::uint32_t CComputerPlayer::NextRandom() {

@@ -23,14 +23,6 @@ struct PlayerKeys {
     bool operator==(const PlayerKeys&) const = default;
 };
 
-// The other player's slots that hold a shot in flight on the field. They are
-// learnt from its launches as they happen, so that a busy game's table need
-// not be searched every tick.
-struct WatchedShots {
-    std::array<std::uint64_t, 3> slots{};
-    int cursor = -1;  // the other player's cursor at the last look
-};
-
 // The computer at the keyboard for one player. Once a tick, before the ants
 // move, it reads the game and presses or releases its player's five keys in
 // the key table, so it plays by exactly the rules a person plays by. It never
@@ -47,7 +39,8 @@ public:
     void Release(GameState& game) const;
 
     // The keys for this tick in the game as it stands. Between its decisions
-    // a slow level keeps holding what it chose last.
+    // the computer keeps holding what it chose last; on the tick before one
+    // it looks around for what could strike it then.
     PlayerKeys Decide(const GameState& game);
 
     int Player() const { return m_nPlayer; }
@@ -55,6 +48,7 @@ public:
 
 private:
     PlayerKeys Choose(const GameState& game, GamePoint otherWalk);
+    void LookAround(const GameState& game);
     std::uint32_t NextRandom();
 
     int m_nPlayer;
@@ -64,5 +58,13 @@ private:
     GamePoint m_otherLast{};  // the other ant's corner at the last tick
     bool m_bSawOther = false;
     std::uint32_t m_nRandom;  // its own generator's state
-    WatchedShots m_watched;
+
+    // What the look around on the tick before a decision found: the half hits
+    // each walk would take from where the decision starts, that place, the
+    // other player's cursor, and the slot a shot may leave from in between.
+    std::array<int, 9> m_seenHarms{};
+    bool m_bLookedAround = false;
+    GamePoint m_seenFrom{};
+    int m_nSeenCursor = 0;
+    int m_nLaunchSlot = -1;
 };

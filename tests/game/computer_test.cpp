@@ -65,7 +65,7 @@ struct Position {
     GamePoint other;
     RockInfo rock;    // replaces parked rock 0
     ShotInfo threat;  // Player 1's shot in slot 0
-    enum Expect { kFires, kHoldsFire, kTurnsAndFires, kTakesNoHit } expect;
+    enum Expect { kFires, kTurnsAndFires, kTakesNoHit } expect;
     // For kTakesNoHit: the move that would cost a half hit there, held.
     PlayerKeys naive{};
 };
@@ -82,13 +82,6 @@ const Position kPositions[] = {
     {"LinedUpOnARow", {100, 150}, kRight, {400, 150}, kFarRock, kNoShot, Position::kFires},
     {"LinedUpOnADiagonal", {100, 50}, kDownRight, {300, 240}, kFarRock, kNoShot, Position::kFires},
     {"FacingAway", {100, 150}, kLeft, {400, 150}, kFarRock, kNoShot, Position::kTurnsAndFires},
-    {"ARockInTheLine",
-     {100, 150},
-     kRight,
-     {400, 150},
-     {0, {250, 150}, 0, 1, 1},
-     kNoShot,
-     Position::kHoldsFire},
     // Turning to fire would brush the rock.
     {"ARockBesideTheTurn",
      {100, 150},
@@ -172,9 +165,6 @@ TEST_P(ComputerPositionTest, MakesThePlainMove) {
     switch (c.expect) {
         case Position::kFires:
             EXPECT_TRUE(keys.fire);
-            break;
-        case Position::kHoldsFire:
-            EXPECT_FALSE(keys.fire);
             break;
         case Position::kTurnsAndFires:
             EXPECT_EQ(keys, (PlayerKeys{1, 0, true}));
