@@ -139,6 +139,10 @@ int RunBox(int cancelResult) {
 
 namespace uibackend {
 
+void SetDisplayScale(int /*scale*/) {
+    // The page enlarges the canvas by whole factors to fit the browser window.
+}
+
 void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     DestroyFrame();
     const int width = std::max(frame.width, 1);
