@@ -12,23 +12,10 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick file
 )
 
-installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
-
-missing=()
-for p in "${packages[@]}"; do
-    installed "$p" || missing+=("$p")
-done
-((${#missing[@]} == 0)) && exit 0
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 # wine32 is an i386 package; its architecture has to be known to dpkg first.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo dpkg --add-architecture i386
 fi
-echo "kestrove: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+exec bash "$(dirname "$0")/apt-install-missing.sh" "${packages[@]}"

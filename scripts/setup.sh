@@ -27,16 +27,4 @@ if [ "$profile" != --play ]; then
 fi
 [ "$profile" = --art ] && packages+=(fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
-((${#missing[@]} == 0)) && exit 0
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "kestrove: installing ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+exec bash "$(dirname "$0")/apt-install-missing.sh" "${packages[@]}"
