@@ -23,3 +23,31 @@ DialogLayout LayoutDialog(const DialogTemplate& dialog, const BitmapSizeFn& bitm
     }
     return layout;
 }
+
+CDialogPictures::CDialogPictures(const DialogTemplate& dialog) : m_dialog(dialog) {
+    for (const ControlTemplate& control : dialog.controls) {
+        if (control.kind == ControlKind::Picture) {
+            auto bitmap = std::make_unique<CBitmap>();
+            if (bitmap->LoadBitmap(static_cast<unsigned>(control.bitmapId))) {
+                m_bitmaps[control.bitmapId] = std::move(bitmap);
+            }
+        }
+    }
+}
+
+const CBitmap* CDialogPictures::Find(int bitmapId) const {
+    const auto it = m_bitmaps.find(bitmapId);
+    return it != m_bitmaps.end() ? it->second.get() : nullptr;
+}
+
+DialogLayout CDialogPictures::Layout() const {
+    return LayoutDialog(m_dialog, [this](int id, int& w, int& h) {
+        const CBitmap* bitmap = Find(id);
+        if (bitmap == nullptr) {
+            return false;
+        }
+        w = bitmap->Width();
+        h = bitmap->Height();
+        return true;
+    });
+}

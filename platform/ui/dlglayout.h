@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "platform/gdi/bitmap.h"
 #include "res/templates/templates.h"
 
 // Where a dialog's controls lie in pixels. Templates measure in dialog units
@@ -56,3 +59,18 @@ using BitmapSizeFn = std::function<bool(int bitmapId, int& width, int& height)>;
 // A picture takes its bitmap's size, plus a one-pixel sunken edge on each side
 // when it has one; a missing bitmap leaves the template's size.
 DialogLayout LayoutDialog(const DialogTemplate& dialog, const BitmapSizeFn& bitmapSize);
+
+// The bitmaps of a dialog's pictures, loaded once for one showing, and the
+// dialog laid out with their sizes. Every backend draws a dialog from these.
+class CDialogPictures {
+public:
+    explicit CDialogPictures(const DialogTemplate& dialog);
+
+    // The picture's bitmap, or null when it could not be loaded.
+    const CBitmap* Find(int bitmapId) const;
+    DialogLayout Layout() const;
+
+private:
+    const DialogTemplate& m_dialog;
+    std::map<int, std::unique_ptr<CBitmap>> m_bitmaps;
+};

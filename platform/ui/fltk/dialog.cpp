@@ -1,8 +1,5 @@
 #include <FL/Fl.H>
 
-#include <map>
-#include <memory>
-
 #include "platform/gdi/bitmap.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dlglayout.h"
@@ -28,24 +25,8 @@ int RunDialog(int templateId) {
     }
     fltkui::OpenDisplay();
 
-    std::map<int, std::unique_ptr<CBitmap>> bitmaps;
-    for (const ControlTemplate& control : dialog->controls) {
-        if (control.kind == ControlKind::Picture) {
-            auto bitmap = std::make_unique<CBitmap>();
-            if (bitmap->LoadBitmap(static_cast<unsigned>(control.bitmapId))) {
-                bitmaps[control.bitmapId] = std::move(bitmap);
-            }
-        }
-    }
-    const DialogLayout layout = LayoutDialog(*dialog, [&bitmaps](int id, int& w, int& h) {
-        const auto it = bitmaps.find(id);
-        if (it == bitmaps.end()) {
-            return false;
-        }
-        w = it->second->Width();
-        h = it->second->Height();
-        return true;
-    });
+    const CDialogPictures pictures(*dialog);
+    const DialogLayout layout = pictures.Layout();
 
     // Laid out in the dialog's own pixels; every rectangle is enlarged by the
     // display scale, so the dialog is that many times its plain size.
@@ -84,8 +65,8 @@ int RunDialog(int templateId) {
                                                 c.kind == ControlKind::CenteredText, c.exStyle);
                 break;
             case ControlKind::Picture:
-                if (const auto found = bitmaps.find(c.bitmapId); found != bitmaps.end()) {
-                    const CBitmap& bitmap = *found->second;
+                if (const CBitmap* found = pictures.Find(c.bitmapId); found != nullptr) {
+                    const CBitmap& bitmap = *found;
                     widget = new fltkui::Picture(r.x, r.y, bitmap.Bits(), bitmap.Width(),
                                                  bitmap.Height(), (c.style & kCtlSunken) != 0);
                 }

@@ -1,6 +1,3 @@
-#include <map>
-#include <memory>
-
 #include "platform/gdi/bitmap.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/dlglayout.h"
@@ -21,24 +18,8 @@ int RunDialog(int templateId) {
     if (dialog == nullptr) {
         return -1;
     }
-    std::map<int, std::unique_ptr<CBitmap>> bitmaps;
-    for (const ControlTemplate& control : dialog->controls) {
-        if (control.kind == ControlKind::Picture) {
-            auto bitmap = std::make_unique<CBitmap>();
-            if (bitmap->LoadBitmap(static_cast<unsigned>(control.bitmapId))) {
-                bitmaps[control.bitmapId] = std::move(bitmap);
-            }
-        }
-    }
-    const DialogLayout layout = LayoutDialog(*dialog, [&bitmaps](int id, int& w, int& h) {
-        const auto it = bitmaps.find(id);
-        if (it == bitmaps.end()) {
-            return false;
-        }
-        w = it->second->Width();
-        h = it->second->Height();
-        return true;
-    });
+    const CDialogPictures pictures(*dialog);
+    const DialogLayout layout = pictures.Layout();
 
     // Enter is the dialog's default command, IDOK, even with no default button.
     kestrove_web_box_begin(dialog->caption, layout.width, layout.height, kAnswerOk, kAnswerCancel);
@@ -67,8 +48,8 @@ int RunDialog(int templateId) {
                                       static_cast<int>(c.exStyle));
                 break;
             case ControlKind::Picture:
-                if (const auto found = bitmaps.find(c.bitmapId); found != bitmaps.end()) {
-                    const CBitmap& bitmap = *found->second;
+                if (const CBitmap* found = pictures.Find(c.bitmapId); found != nullptr) {
+                    const CBitmap& bitmap = *found;
                     kestrove_web_box_picture(r.x, r.y, bitmap.Bits(), bitmap.Width(),
                                              bitmap.Height(), (c.style & kCtlSunken) != 0);
                 }
