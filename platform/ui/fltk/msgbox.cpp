@@ -6,19 +6,15 @@
 #include <algorithm>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/boxstyle.h"
 #include "platform/ui/fltk/fltkui.h"
 #include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/widgets.h"
 
 namespace {
 
-constexpr int kAnswerOk = 1;
-constexpr int kAnswerCancel = 2;
-constexpr unsigned kButtonsMask = 0x0F;
-constexpr unsigned kOkCancel = 0x01;
-constexpr unsigned kIconMask = 0xF0;
-constexpr unsigned kIconHand = 0x10;
-constexpr unsigned kIconQuestion = 0x20;
+using uibackend::kBoxAnswerCancel;
+using uibackend::kBoxAnswerOk;
 
 // Windows' own measures for a message box at 96 dpi, each enlarged by the
 // display scale.
@@ -45,9 +41,9 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const fltkui::ToolkitRandom random;
     using fltkui::BoxIcon;
     fltkui::OpenDisplay();
-    const bool okCancel = (type & kButtonsMask) == kOkCancel;
-    const unsigned iconBits = type & kIconMask;
-    const bool hasIcon = iconBits == kIconHand || iconBits == kIconQuestion;
+    const BoxStyle style = BoxStyleOf(type);
+    const bool okCancel = style.okCancel;
+    const bool hasIcon = style.icon != uibackend::BoxIcon::Plain;
     const int n = fltkui::DisplayScale();
     const int margin = kMargin * n;
     const int iconSize = kIconSize * n;
@@ -71,12 +67,11 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const int buttonsY = margin + contentH + kButtonsTop * n;
     const int height = buttonsY + buttonHeight + margin;
 
-    // An OK-only box has nothing to cancel: Escape and the close box mean OK.
-    fltkui::ModalWindow window(width, height, caption, kAnswerOk,
-                               okCancel ? kAnswerCancel : kAnswerOk);
+    fltkui::ModalWindow window(width, height, caption, kBoxAnswerOk, style.cancelAnswer);
     if (hasIcon) {
-        window.add(new BoxIcon(
-            margin, margin, iconBits == kIconHand ? BoxIcon::Kind::Hand : BoxIcon::Kind::Question));
+        window.add(new BoxIcon(margin, margin,
+                               style.icon == uibackend::BoxIcon::Hand ? BoxIcon::Kind::Hand
+                                                                      : BoxIcon::Kind::Question));
     }
     auto* message = new Fl_Box(margin + iconW, margin + (contentH - textH) / 2, textW, textH);
     window.add(message);
@@ -88,12 +83,12 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const int buttonsX = (width - buttonsW) / 2;
     auto* ok = new fltkui::WinButton(buttonsX, buttonsY, buttonWidth, buttonHeight, "OK", true, 0);
     window.add(ok);
-    window.EndOnClick(*ok, kAnswerOk);
+    window.EndOnClick(*ok, kBoxAnswerOk);
     if (okCancel) {
         auto* cancel = new fltkui::WinButton(buttonsX + buttonWidth + buttonGap, buttonsY,
                                              buttonWidth, buttonHeight, "Cancel", false, 0);
         window.add(cancel);
-        window.EndOnClick(*cancel, kAnswerCancel);
+        window.EndOnClick(*cancel, kBoxAnswerCancel);
     }
     Fl::focus(ok);
     fltkui::RunModal(window, (Fl::w() - width) / 2, (Fl::h() - height) / 2);
