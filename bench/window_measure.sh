@@ -237,8 +237,9 @@ play() {
     wait_menu
     xdotool key n
     # A game is on once the scoreboard's first squares are.
-    wait_pixel new-game 30 $((menu_bar + 10)) "#FD0303" "Player 2's first square" \
-        30 $((menu_bar + 30)) "#FD0303" "Player 1's first square"
+    local s=${scale:-1}
+    wait_pixel new-game $((30 * s)) $((menu_bar + 10 * s)) "#FD0303" "Player 2's first square" \
+        $((30 * s)) $((menu_bar + 30 * s)) "#FD0303" "Player 1's first square"
     for key in "${keys[@]}"; do xdotool keydown "$key"; done
     local t0 c0 s0 t1 c1 s1
     t0=$(now)
