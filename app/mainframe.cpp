@@ -35,6 +35,8 @@ CMainFrame::CMainFrame()
     m_memDC.CreateCompatibleDC(nullptr);
     CDC* pWindowDC = GetDC();
     m_bmpBuffer.CreateCompatibleBitmap(pWindowDC, m_game.m_nWidth, m_game.m_nHeight);
+    // Each scene is the playfield's fill with a few small pictures over it.
+    m_bmpBuffer.RememberFills();
     ReleaseDC(pWindowDC);
 }
 

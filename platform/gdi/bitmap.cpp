@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/bmp_decode.h"
+#include "platform/gdi/brush.h"
 #include "platform/gdi/pixelmem.h"
 #include "res/resources.h"
 
@@ -59,7 +60,54 @@ BOOL CBitmap::DeleteObject() {
         return 0;
     }
     m_bits.reset();
+    // A brush painting with this picture paints something else from now on.
+    ++m_nWrites;
     m_nWidth = 0;
     m_nHeight = 0;
+    m_bTracking = false;
+    m_fill = {};
     return 1;
+}
+
+void CBitmap::TrackChanges() {
+    m_changes.Reset(m_nWidth, m_nHeight);
+    m_bTracking = true;
+}
+
+void CBitmap::RememberFills() {
+    m_fill = {};
+    m_fill.on = true;
+    m_fill.drawnOver.Reset(m_nWidth, m_nHeight);
+}
+
+bool CBitmap::HoldsFill(const CBrush& brush) const {
+    const CBitmap* pattern = brush.Pattern();
+    return m_fill.on && m_fill.brush == &brush && m_fill.writes == m_nWrites &&
+           pattern != nullptr && pattern == m_fill.pattern &&
+           pattern->WriteCount() == m_fill.patternWrites;
+}
+
+void CBitmap::NoteFill(const CBrush& brush) {
+    if (!m_fill.on) {
+        return;
+    }
+    m_fill.brush = &brush;
+    m_fill.pattern = brush.Pattern();
+    m_fill.patternWrites = m_fill.pattern != nullptr ? m_fill.pattern->WriteCount() : 0;
+    m_fill.writes = m_nWrites;
+    m_fill.drawnOver.Clear();
+}
+
+void CBitmap::NoteDrawn(int x0, int y0, int x1, int y1) {
+    if (m_bTracking) {
+        m_changes.Mark(x0, y0, x1, y1);
+    }
+    NoteDrawnOverFill(x0, y0, x1, y1);
+}
+
+void CBitmap::NoteDrawnOverFill(int x0, int y0, int x1, int y1) {
+    if (m_fill.on) {
+        m_fill.drawnOver.Mark(x0, y0, x1, y1);
+        m_fill.writes = m_nWrites;
+    }
 }

@@ -4,8 +4,10 @@
 #include <memory>
 #include <span>
 
+#include "platform/gdi/changes.h"
 #include "platform/gdi/wintypes.h"
 
+class CBrush;
 class CDC;
 
 // A picture in the buffer's own format: 32-bit 0x00RRGGBB pixels, row-major,
@@ -30,8 +32,40 @@ public:
     bool IsEmpty() const { return m_bits == nullptr; }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
-    std::uint32_t* Bits() { return m_bits.get(); }
+    // The pixels for writing: the picture counts the times they were asked
+    // for, so that what it remembers of itself is not trusted after a write
+    // that nobody noted.
+    std::uint32_t* Bits() {
+        ++m_nWrites;
+        return m_bits.get();
+    }
     const std::uint32_t* Bits() const { return m_bits.get(); }
+    std::uint64_t WriteCount() const { return m_nWrites; }
+
+    // From now on the contexts drawing on this picture note the squares they
+    // change, starting from all of it; until it is deleted.
+    void TrackChanges();
+    // Those squares, or null when nobody asked for them.
+    CChangedSquares* Changes() { return m_bTracking ? &m_changes : nullptr; }
+
+    // From now on the picture remembers the brush that last filled all of it
+    // and the squares drawn on since, so that filling all of it with that
+    // brush again repaints only those: for a picture that is a fill and a few
+    // small things drawn over it, frame after frame. Until it is deleted.
+    void RememberFills();
+    // Whether all of the picture holds a fill with this brush, as its picture
+    // is now, except for the squares DrawnOver lists.
+    bool HoldsFill(const CBrush& brush) const;
+    const CChangedSquares& DrawnOver() const { return m_fill.drawnOver; }
+    // The whole picture was just filled with this brush, or the squares
+    // DrawnOver listed were.
+    void NoteFill(const CBrush& brush);
+
+    // Drawing on [x0, x1) x [y0, y1), inside the picture, is done: noted in
+    // the changed squares and in the squares drawn over a fill. A copy that
+    // noted its changed squares itself notes only the second.
+    void NoteDrawn(int x0, int y0, int x1, int y1);
+    void NoteDrawnOverFill(int x0, int y0, int x1, int y1);
 
 private:
     // The pixels come from the picture reader or AllocateZeroedPixels: both
@@ -43,4 +77,20 @@ private:
     std::unique_ptr<std::uint32_t[], FreePixels> m_bits;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    std::uint64_t m_nWrites = 0;
+    bool m_bTracking = false;
+    CChangedSquares m_changes;
+
+    struct FillMemory {
+        bool on = false;
+        // The brush that filled all of the picture last; null for none.
+        const CBrush* brush = nullptr;
+        // Its picture, and that picture's write count, then.
+        const CBitmap* pattern = nullptr;
+        std::uint64_t patternWrites = 0;
+        // This picture's write count once every write so far was noted.
+        std::uint64_t writes = 0;
+        CChangedSquares drawnOver;
+    };
+    FillMemory m_fill;
 };

@@ -22,6 +22,8 @@ public:
     BOOL DeleteObject();
 
     bool IsEmpty() const;
+    // The picture it paints with; null when empty.
+    const CBitmap* Pattern() const { return IsEmpty() ? nullptr : m_pBitmap; }
 
     // Paints rows [y0, y1) x columns [x0, x1) of a destination whose origin
     // is the pattern's origin. The range must lie inside the destination.

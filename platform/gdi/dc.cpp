@@ -23,6 +23,39 @@ bool ClipAxis(Coord& d, Coord& s, Coord& n, Coord destSize, Coord sourceSize) {
     return n > 0;
 }
 
+// True when n pixels of a and b are the same.
+bool SamePixels(const std::uint32_t* a, const std::uint32_t* b, std::size_t n) {
+    std::uint32_t difference = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        difference |= a[i] ^ b[i];
+    }
+    return difference == 0;
+}
+
+// Copies h rows of w pixels to a picture that notes its changes, at (dx, dy)
+// of it, and marks the squares where it held something else. Only those are
+// written: on a window's picture most of each frame is the last one again,
+// and comparing here, while the pixels pass anyway, spares the screen a
+// comparison of its own.
+void CopyNotingChanges(std::uint32_t* out, std::size_t outStride, const std::uint32_t* in,
+                       std::size_t inStride, Coord dx, Coord dy, Coord w, Coord h,
+                       CChangedSquares& changes) {
+    constexpr Coord kSide = CChangedSquares::kSide;
+    for (Coord row = 0; row < h; ++row, out += outStride, in += inStride) {
+        const auto band = static_cast<int>((dy + row) / kSide);
+        for (Coord x = 0; x < w;) {
+            const Coord column = (dx + x) / kSide;
+            const Coord end = std::min(w, (column + 1) * kSide - dx);
+            const auto n = static_cast<std::size_t>(end - x);
+            if (!SamePixels(out + x, in + x, n)) {
+                std::memcpy(out + x, in + x, n * sizeof(std::uint32_t));
+                changes.MarkSquare(static_cast<int>(column), band);
+            }
+            x = end;
+        }
+    }
+}
+
 }  // namespace
 
 BOOL CDC::CreateCompatibleDC(CDC* /*pDC*/) {
@@ -76,9 +109,30 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
     const Coord y0 = std::max<Coord>(y, 0);
     const Coord x1 = std::min<Coord>(Coord{x} + nWidth, m_pBitmap->Width());
     const Coord y1 = std::min<Coord>(Coord{y} + nHeight, m_pBitmap->Height());
-    if (x0 < x1 && y0 < y1) {
-        m_pBrush->Fill(m_pBitmap->Bits(), m_pBitmap->Width(), static_cast<int>(x0),
-                       static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+    if (x0 >= x1 || y0 >= y1) {
+        return 1;
+    }
+    CBitmap& target = *m_pBitmap;
+    const bool whole = x0 == 0 && y0 == 0 && x1 == target.Width() && y1 == target.Height();
+    if (whole && target.HoldsFill(*m_pBrush)) {
+        // Only what was drawn over the last fill with this brush differs from it.
+        target.DrawnOver().ListRuns(m_fillRuns);
+        std::uint32_t* bits = target.Bits();
+        for (const CRect& r : m_fillRuns) {
+            m_pBrush->Fill(bits, target.Width(), r.left, r.top, r.right, r.bottom);
+            if (CChangedSquares* changes = target.Changes()) {
+                changes->Mark(r.left, r.top, r.right, r.bottom);
+            }
+        }
+        target.NoteFill(*m_pBrush);
+        return 1;
+    }
+    m_pBrush->Fill(target.Bits(), target.Width(), static_cast<int>(x0), static_cast<int>(y0),
+                   static_cast<int>(x1), static_cast<int>(y1));
+    target.NoteDrawn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                     static_cast<int>(y1));
+    if (whole) {
+        target.NoteFill(*m_pBrush);
     }
     return 1;
 }
@@ -104,6 +158,17 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
     std::uint32_t* out = dst.Bits() + static_cast<std::size_t>(dy) * dstStride + dx;
     const std::uint32_t* in = src.Bits() + static_cast<std::size_t>(sy) * srcStride + sx;
+    const int x0 = static_cast<int>(dx);
+    const int y0 = static_cast<int>(dy);
+    const int x1 = static_cast<int>(dx + w);
+    const int y1 = static_cast<int>(dy + h);
+    CChangedSquares* const changes = dst.Changes();
+    if (changes != nullptr && &dst != &src) {
+        CopyNotingChanges(out, dstStride, in, srcStride, dx, dy, w, h, *changes);
+        dst.NoteDrawnOverFill(x0, y0, x1, y1);
+        return 1;
+    }
+    dst.NoteDrawn(x0, y0, x1, y1);
     if (&dst == &src) {
         // Within one bitmap, walk the rows so that none is read after being written.
         const bool upward = dy > sy;

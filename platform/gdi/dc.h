@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "platform/gdi/rect.h"
 #include "platform/gdi/wintypes.h"
 
 class CBitmap;
@@ -39,4 +42,6 @@ private:
     bool m_bCreated = false;
     CBitmap* m_pBitmap = nullptr;
     const CBrush* m_pBrush = nullptr;
+    // Kept from fill to fill, so that a fill allocates nothing once it has grown.
+    std::vector<CRect> m_fillRuns;
 };

@@ -178,6 +178,8 @@ BOOL CImageList::DrawBatch(CDC* pDC, std::span<const Placement> placements) cons
         if (left >= right || top >= bottom) {
             continue;
         }
+        target->NoteDrawn(static_cast<int>(px + left), static_cast<int>(py + top),
+                          static_cast<int>(px + right), static_cast<int>(py + bottom));
         // Picture pixel (x, y) lands at target index origin + y * width + x;
         // only the indices of visible pixels are ever made into pointers.
         const std::int64_t origin = py * width + px;

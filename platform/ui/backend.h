@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 // Everything the window layer asks of a window system, and everything it gets
 // back. One backend library defines these functions (fltk, headless, ...); the
@@ -61,10 +63,19 @@ void EnableFrame(bool enable);
 
 // Asks the loop for a Paint event; requests made before it comes give one paint.
 void RequestPaint();
+// A rectangle of a picture, in its pixels.
+struct PictureRect {
+    int x, y, width, height;
+    friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+
 // Puts a finished picture on the client area, its top-left corner at the
 // client area's top-left below the menu bar, clipped by the window. Pixels
-// are 0x00RRGGBB, row-major, stride = width.
-void PresentFrame(const std::uint32_t* pixels, int width, int height);
+// are 0x00RRGGBB, row-major, stride = width. `changed`, when given, covers
+// every pixel that may differ from the picture presented before: a screen
+// still showing all of that one need put only these rectangles.
+void PresentFrame(const std::uint32_t* pixels, int width, int height,
+                  std::optional<std::span<const PictureRect>> changed);
 
 // Starting a running timer re-arms it: its next tick comes a full period later.
 void StartTimer(unsigned id, int milliseconds);

@@ -144,6 +144,8 @@ BOOL CWnd::CreateFrame(const char* lpszClassName, const char* lpszWindowName, DW
 
     m_bmpSurface.DeleteObject();
     m_bmpSurface.CreateCompatibleBitmap(nullptr, width, height);
+    // Screens that keep the last picture are sent only what changed.
+    m_bmpSurface.TrackChanges();
     m_dcWindow.DeleteDC();
     m_dcWindow.CreateCompatibleDC(nullptr);
     m_dcWindow.SelectObject(&m_bmpSurface);

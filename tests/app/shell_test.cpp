@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 
@@ -364,6 +365,61 @@ TEST_F(ShellTest, PaintShowsTheTitleThenTheGame) {
     ASSERT_TRUE(headless::DeliverPaint());
     EXPECT_EQ(headless::Frames().back().pixels, title.pixels);
     EXPECT_FALSE(Game().m_ants.empty());
+}
+
+// The pixels of a frame that its list of changes covers.
+std::vector<char> CoveredPixels(const headless::Frame& frame) {
+    std::vector<char> covered(frame.pixels.size(), 0);
+    for (const uibackend::PictureRect& r : frame.changed.value()) {
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                covered.at(static_cast<std::size_t>(y) * frame.width + x) = 1;
+            }
+        }
+    }
+    return covered;
+}
+
+// A screen that keeps the last picture puts only what each paint lists: over
+// a game with both ants walking and firing, and back to the title, every
+// pixel that changed is listed, and a tick lists far less than all.
+TEST_F(ShellTest, EachPaintListsEveryPixelThatChanged) {
+    ASSERT_TRUE(headless::DeliverPaint());
+    const headless::Frame first = headless::Frames().back();
+    const std::vector<char> all = CoveredPixels(first);
+    EXPECT_EQ(std::count(all.begin(), all.end(), 1), static_cast<long>(all.size()))
+        << "the first picture is new everywhere";
+
+    headless::ChooseCommand(ID_FILE_NEW);
+    for (unsigned key : {vk::kLeft, vk::kUp, vk::kEnter, vk::kA, vk::kS, vk::kU}) {
+        headless::PressKey(key);
+    }
+    headless::Frame before = first;
+    long listedInGame = 0;
+    constexpr int kTicks = 60;
+    for (int tick = 0; tick <= kTicks; ++tick) {
+        if (tick == kTicks) {
+            headless::PushAnswer(IDOK);
+            headless::ChooseCommand(ID_FILE_RESET);
+        } else {
+            Tick();
+        }
+        ASSERT_TRUE(headless::DeliverPaint()) << "tick " << tick;
+        const headless::Frame& after = headless::Frames().back();
+        const std::vector<char> covered = CoveredPixels(after);
+        int missed = 0;
+        for (std::size_t at = 0; at < after.pixels.size(); ++at) {
+            missed += after.pixels[at] != before.pixels[at] && covered[at] == 0;
+        }
+        EXPECT_EQ(missed, 0) << "tick " << tick;
+        if (tick > 0 && tick < kTicks) {
+            listedInGame += std::count(covered.begin(), covered.end(), 1);
+        }
+        before = after;
+    }
+    EXPECT_EQ(headless::Frames().back().pixels, first.pixels) << "Reset shows the title";
+    EXPECT_LT(listedInGame, static_cast<long>(all.size()) * (kTicks - 1) / 2)
+        << "a tick's paint lists most of the picture";
 }
 
 TEST_F(ShellTest, ClosingTheWindowEndsWithZeroAndExitWithTwo) {

@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <random>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/ui/fltk/scale.h"
 
 namespace {
 
-using fltkui::FindChanges;
 using fltkui::FitScaleToScreen;
-using fltkui::PictureRect;
 using fltkui::ReplicateRows;
 using fltkui::ScaleForXftDpi;
 
@@ -114,77 +111,6 @@ TEST(ReplicateRows, PartsStartAndEndInsideSquares) {
             }
         }
         EXPECT_EQ(wrong, 0) << "scale " << scale;
-    }
-}
-
-// Changes in a 40 x 20 picture: squares of 16, narrower at the right and
-// lower at the bottom.
-TEST(FindChanges, ListsTheChangedSquaresRunByRun) {
-    constexpr int kWidth = 40;
-    constexpr int kHeight = 20;
-    const struct {
-        const char* what;
-        std::vector<std::pair<int, int>> pixels;
-        std::vector<PictureRect> changes;
-    } cases[] = {
-        {"nothing", {}, {}},
-        {"one pixel", {{17, 3}}, {{16, 0, 16, 16}}},
-        {"the last corner", {{39, 19}}, {{32, 16, 8, 4}}},
-        {"neighbours make one run", {{15, 0}, {16, 15}}, {{0, 0, 32, 16}}},
-        {"a gap makes two", {{0, 0}, {35, 5}}, {{0, 0, 16, 16}, {32, 0, 8, 16}}},
-        {"bands top to bottom", {{20, 18}, {1, 1}}, {{0, 0, 16, 16}, {16, 16, 16, 4}}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::uint32_t> previous = Picture(kWidth, kHeight);
-        std::vector<std::uint32_t> picture = previous;
-        for (const auto& [x, y] : c.pixels) {
-            picture[static_cast<std::size_t>(y) * kWidth + x] ^= 0x00010101;
-        }
-        std::vector<PictureRect> changes{{1, 2, 3, 4}};
-        FindChanges(picture.data(), previous.data(), kWidth, kHeight, changes);
-        EXPECT_EQ(changes, c.changes) << c.what;
-        EXPECT_EQ(previous, picture) << c.what << ": the changes were not taken over";
-    }
-}
-
-// Scattered changes over frames: every changed pixel lies in a listed
-// rectangle, and each rectangle holds a change in every square.
-TEST(FindChanges, CoversEveryChangeAndOnlySquaresThatChanged) {
-    constexpr int kWidth = 600;
-    constexpr int kHeight = 440;
-    std::mt19937 random(3);
-    std::vector<std::uint32_t> shown = Picture(kWidth, kHeight);
-    std::vector<std::uint32_t> picture = shown;
-    std::vector<PictureRect> changes;
-    for (int frame = 0; frame < 20; ++frame) {
-        const std::vector<std::uint32_t> before = shown;
-        for (int i = 0; i < 40; ++i) {
-            const int x = static_cast<int>(random() % kWidth);
-            const int y = static_cast<int>(random() % kHeight);
-            picture[static_cast<std::size_t>(y) * kWidth + x] += 1;
-        }
-        FindChanges(picture.data(), shown.data(), kWidth, kHeight, changes);
-        ASSERT_EQ(shown, picture);
-        std::vector<char> covered(picture.size(), 0);
-        for (const PictureRect& r : changes) {
-            for (int tx = r.x; tx < r.x + r.width; tx += fltkui::kChangeTile) {
-                bool squareChanged = false;
-                for (int y = r.y; y < r.y + r.height; ++y) {
-                    for (int x = tx; x < std::min(tx + fltkui::kChangeTile, kWidth); ++x) {
-                        const std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
-                        covered[at] = 1;
-                        squareChanged = squareChanged || before[at] != picture[at];
-                    }
-                }
-                EXPECT_TRUE(squareChanged) << "frame " << frame << ": square at " << tx << ","
-                                           << r.y << " listed but unchanged";
-            }
-        }
-        int missed = 0;
-        for (std::size_t at = 0; at < picture.size(); ++at) {
-            missed += before[at] != picture[at] && covered[at] == 0;
-        }
-        EXPECT_EQ(missed, 0) << "frame " << frame;
     }
 }
 

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/backend.h"
@@ -59,14 +62,12 @@ struct Frame {
     // The paint was asked for by the window layer alone: nothing of the
     // window was exposed, it still shows the last picture.
     bool requestedOnly = false;
-    // The last enlarged picture, as the window shows all of it, so that the
-    // next requested paint sends only the squares that changed: at 2x a whole
-    // frame is four times the pixels for the X server to copy.
-    std::vector<std::uint32_t> shown;
+    // The window shows all of the last enlarged picture, of this size, so
+    // that the next requested paint need send only what changed: at 2x a
+    // whole frame is four times the pixels for the X server to copy.
+    bool shownWhole = false;
     int shownWidth = 0;
     int shownHeight = 0;
-    bool shownWhole = false;
-    std::vector<fltkui::PictureRect> changes;
 };
 
 Frame g_frame;
@@ -203,16 +204,17 @@ private:
 
 // Puts an enlarged picture on the window: rows [first, end) of the screen's
 // pixels, `columns` wide, at (left, top). After a paint that exposed nothing,
-// only the squares that changed since the last picture; `whole` says the
-// window then shows all of this one.
+// while the window shows all of the picture before, only the rectangles that
+// changed; `whole` says the window then shows all of this one.
 void DrawEnlarged(const std::uint32_t* pixels, int width, int height, int columns, int first,
-                  int end, int left, int top, bool whole) {
+                  int end, int left, int top, bool whole,
+                  std::optional<std::span<const uibackend::PictureRect>> changed, bool shownWhole) {
     Frame& f = g_frame;
     const int scale = f.scale;
     fltkui::x11::StartEnlargedFrame();
-    if (f.requestedOnly && f.shownWhole && f.shownWidth == width && f.shownHeight == height) {
-        fltkui::FindChanges(pixels, f.shown.data(), width, height, f.changes);
-        for (const fltkui::PictureRect& r : f.changes) {
+    if (f.requestedOnly && shownWhole && changed && f.shownWidth == width &&
+        f.shownHeight == height) {
+        for (const uibackend::PictureRect& r : *changed) {
             const int x0 = r.x * scale;
             const int y0 = std::max(r.y * scale, first);
             const int x1 = std::min((r.x + r.width) * scale, columns);
@@ -222,23 +224,23 @@ void DrawEnlarged(const std::uint32_t* pixels, int width, int height, int column
                                      top);
             }
         }
+        f.shownWhole = whole;
         return;
     }
     fltkui::x11::PutRows(pixels, width, height, scale, 0, first, columns, end - first, left, top);
     f.shownWhole = whole;
-    if (whole) {
-        // Grows once, with the first picture.
-        f.shown.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
-        f.shownWidth = width;
-        f.shownHeight = height;
-    }
+    f.shownWidth = width;
+    f.shownHeight = height;
 }
 
 // Draws a picture, enlarged to the window's scale, inside the client edge
 // below the menu bar of the window being drawn: only what the clip and the
 // edge leave visible, straight from the caller's pixels where the screen
 // takes them as they are and the scale is 1.
-void DrawPicture(const std::uint32_t* pixels, int width, int height) {
+void DrawPicture(const std::uint32_t* pixels, int width, int height,
+                 std::optional<std::span<const uibackend::PictureRect>> changed) {
+    // Whatever this paint does not put, the window no longer shows whole.
+    const bool shownWhole = std::exchange(g_frame.shownWhole, false);
     const int scale = g_frame.scale;
     const int left = ClientEdge();
     const int top = MenuBarHeight() + ClientEdge();
@@ -259,7 +261,8 @@ void DrawPicture(const std::uint32_t* pixels, int width, int height) {
         if (scale > 1) {
             const bool whole = first == 0 && end == visibleRows && clipX <= left &&
                                clipX + clipW >= left + columns;
-            DrawEnlarged(pixels, width, height, columns, first, end, left, top, whole);
+            DrawEnlarged(pixels, width, height, columns, first, end, left, top, whole, changed,
+                         shownWhole);
         } else {
             fltkui::x11::PutRows(pixels, width, height, 1, 0, first, columns, end - first, left,
                                  top);
@@ -456,20 +459,24 @@ void RequestPaint() {
     }
 }
 
-void PresentFrame(const std::uint32_t* pixels, int width, int height) {
+void PresentFrame(const std::uint32_t* pixels, int width, int height,
+                  std::optional<std::span<const PictureRect>> changed) {
     MainWindow* window = g_frame.window;
     if (window == nullptr || pixels == nullptr || width <= 0 || height <= 0) {
+        g_frame.shownWhole = false;
         return;
     }
     if (g_frame.painting) {
-        DrawPicture(pixels, width, height);
+        DrawPicture(pixels, width, height, changed);
         return;
     }
     // Outside a paint the picture goes to the screen at once. A window not
     // on the screen has nowhere to show it; its first paint brings its own.
     if (window->shown()) {
         window->make_current();
-        DrawPicture(pixels, width, height);
+        DrawPicture(pixels, width, height, changed);
+    } else {
+        g_frame.shownWhole = false;
     }
 }
 

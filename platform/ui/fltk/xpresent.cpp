@@ -130,9 +130,13 @@ void PresentImage::Release() {
 
 void PresentImage::WaitForServer() {
     // The server reads a shared image when it serves the request, some time
-    // after the call: once it has answered a round trip it has done so.
+    // after the call. Every event and reply says how far it has got; a frame
+    // later one has usually said it is past the last Put, and only when none
+    // has does a round trip ask.
     if (m_bPending) {
-        XSync(m_display, False);
+        if (LastKnownRequestProcessed(m_display) < m_lastPut) {
+            XSync(m_display, False);
+        }
         m_bPending = false;
     }
 }
@@ -150,6 +154,7 @@ void PresentImage::Put(Drawable drawable, GC gc, int srcX, int srcY, int x, int 
         return;
     }
     if (m_bShared) {
+        m_lastPut = NextRequest(m_display);
         XShmPutImage(m_display, drawable, gc, m_image, srcX, srcY, x, y, static_cast<unsigned>(w),
                      static_cast<unsigned>(h), False);
         m_bPending = true;

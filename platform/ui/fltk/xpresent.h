@@ -48,8 +48,10 @@ private:
     XImage* m_image = nullptr;
     XShmSegmentInfo m_segment{};
     bool m_bShared = false;
-    // A shared Put the server may not have read yet.
+    // A shared Put the server may not have read yet, and the request that
+    // made the last one.
     bool m_bPending = false;
+    unsigned long m_lastPut = 0;
 };
 
 }  // namespace fltkui::x11

@@ -154,11 +154,15 @@ void RequestPaint() {
     S().paintPending = true;
 }
 
-void PresentFrame(const std::uint32_t* pixels, int width, int height) {
+void PresentFrame(const std::uint32_t* pixels, int width, int height,
+                  std::optional<std::span<const PictureRect>> changed) {
     Record("Present " + std::to_string(width) + "x" + std::to_string(height));
     State& s = S();
-    headless::Frame frame{width, height, {}};
+    headless::Frame frame{width, height, {}, {}};
     frame.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height);
+    if (changed) {
+        frame.changed.emplace(changed->begin(), changed->end());
+    }
     s.frames.push_back(std::move(frame));
     if (s.frames.size() > kFramesKept) {
         s.frames.pop_front();

@@ -264,7 +264,8 @@ void RequestPaint() {
     }
 }
 
-void PresentFrame(const std::uint32_t* pixels, int width, int height) {
+void PresentFrame(const std::uint32_t* pixels, int width, int height,
+                  std::optional<std::span<const PictureRect>> /*changed*/) {
     if (g_frame == nullptr || pixels == nullptr || width <= 0 || height <= 0) {
         return;
     }
