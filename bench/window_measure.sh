@@ -162,7 +162,7 @@ first_picture_written() {
     pid=$(pgrep -P "$tracer" -x kestrove)
     local written
     written=$(awk '/^wchar:/ { print $2 }' "/proc/$pid/io" 2>/dev/null)
-    [ -n "$written" ] && [ "$written" -ge $((600 * (440 - menu_bar) * bytes_per_pixel)) ] && return 0
+    [ -n "$written" ] && [ "$written" -ge $(((600 - 2 * edge) * (440 - menu_bar - 2 * edge) * bytes_per_pixel)) ] && return 0
     seen="the game has written ${written:-no} bytes"
     return 1
 }

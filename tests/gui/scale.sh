@@ -2,7 +2,8 @@
 # The game on a high-resolution screen: --scale 2 enlarges the window, its
 # picture pixel for pixel (in play, the squares that changed), its menus and
 # dialogs; a desktop at 192 dpi (Xft.dpi) gives the same without the option,
-# fitted to the screen; --scale 1 keeps the plain window there. Run it under
+# fitted to the screen; --scale 1 keeps the plain window there, whose changed
+# squares in play add up to the picture too. Run it under
 # with-xvfb.sh with a screen of at least 1200 x 880 (XVFB_SCREEN=1600x1200x24):
 #   scale.sh KESTROVE KESTROVE-SIM XCLOSE OUTDIR
 set -u
@@ -104,6 +105,31 @@ choose() {
     xdotool mousemove --window "$window" $((x * n)) $((y * n)) click 1
 }
 
+# In play only the squares that changed are sent. Both players fire until one
+# wins; the game then stands still, and the window at scale N must show what a
+# whole new paint of it shows (unmapped and mapped again, it is all exposed).
+expect_changes_add_up() {
+    local n=$1
+    xdotool keydown Return keydown u
+    poll "a winner" window_open kestrove
+    xdotool keyup u keyup Return
+    xdotool key Return
+    poll "the winner's box to close" window_gone kestrove
+    settled() {
+        snap "over-$n-1"
+        snap "over-$n-2"
+        [ "$(differing_pixels "$out/over-$n-1.png" "$(field "$n")" "$out/over-$n-2.png" "$(field "$n")")" = 0 ]
+    }
+    poll "the last picture to stand" settled
+    xdotool windowunmap --sync "$window"
+    xdotool windowmap --sync "$window"
+    repainted() {
+        snap "over-$n-repainted"
+        [ "$(differing_pixels "$out/over-$n-1.png" "$(field "$n")" "$out/over-$n-repainted.png" "$(field "$n")")" = 0 ]
+    }
+    poll "a whole repaint at scale $n to show what the changed squares built up" repainted
+}
+
 # --- ImageMagick's -scale 200% repeats each pixel: nearest neighbour ---------
 convert \( xc:'#112233' xc:'#445566' xc:'#778899' +append \) \
     \( xc:'#AABBCC' xc:'#DDEEFF' xc:'#102030' +append \) -append \
@@ -141,27 +167,7 @@ choose 2 30 29
 poll "File > New to start a game" eval \
     'snap new-game-2x; [ "$(pixel "$out/new-game-2x.png" 64 64)" = "#FD0303" ]'
 
-# In play only the squares that changed are sent. Both players fire until one
-# wins; the game then stands still, and the window must show what a whole
-# new paint of it shows (unmapped and mapped again, it is all exposed).
-xdotool keydown Return keydown u
-poll "a winner" window_open kestrove
-xdotool keyup u keyup Return
-xdotool key Return
-poll "the winner's box to close" window_gone kestrove
-settled() {
-    snap over-1
-    snap over-2
-    [ "$(differing_pixels "$out/over-1.png" "$(field 2)" "$out/over-2.png" "$(field 2)")" = 0 ]
-}
-poll "the last picture to stand" settled
-xdotool windowunmap --sync "$window"
-xdotool windowmap --sync "$window"
-repainted() {
-    snap over-repainted
-    [ "$(differing_pixels "$out/over-1.png" "$(field 2)" "$out/over-repainted.png" "$(field 2)")" = 0 ]
-}
-poll "a whole repaint to show what the changed squares built up" repainted
+expect_changes_add_up 2
 finish_game
 
 # --- A desktop at 192 dpi: twice the size without the option -----------------
@@ -183,6 +189,10 @@ xdotool key Escape
 poll "About to close" window_gone About
 [ "$about_2x" = "$((${about_1x%x*} * 2))x$((${about_1x#*x} * 2))" ] ||
     fail "About is $about_2x at --scale 2 and $about_1x at --scale 1: not twice"
+choose 1 30 29
+poll "File > New to start a game" eval \
+    'snap new-game-1x; [ "$(pixel "$out/new-game-1x.png" 32 32)" = "#FD0303" ]'
+expect_changes_add_up 1
 finish_game
 
 # --- The desktop's scale fits the screen; the option's is taken as given ------

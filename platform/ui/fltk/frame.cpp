@@ -62,9 +62,8 @@ struct Frame {
     // The paint was asked for by the window layer alone: nothing of the
     // window was exposed, it still shows the last picture.
     bool requestedOnly = false;
-    // The window shows all of the last enlarged picture, of this size, so
-    // that the next requested paint need send only what changed: at 2x a
-    // whole frame is four times the pixels for the X server to copy.
+    // The window shows all of the last picture, of this size, so that the
+    // next requested paint need send only what changed.
     bool shownWhole = false;
     int shownWidth = 0;
     int shownHeight = 0;
@@ -202,16 +201,20 @@ private:
     }
 };
 
-// Puts an enlarged picture on the window: rows [first, end) of the screen's
-// pixels, `columns` wide, at (left, top). After a paint that exposed nothing,
-// while the window shows all of the picture before, only the rectangles that
-// changed; `whole` says the window then shows all of this one.
-void DrawEnlarged(const std::uint32_t* pixels, int width, int height, int columns, int first,
-                  int end, int left, int top, bool whole,
-                  std::optional<std::span<const uibackend::PictureRect>> changed, bool shownWhole) {
+// Puts a picture, enlarged to the window's scale, on the window: rows
+// [first, end) of the screen's pixels, `columns` wide, at (left, top). After a
+// paint that exposed nothing, while the window shows all of the picture
+// before, only the rectangles that changed: a frame is mostly the last one
+// again, and every pixel put is one for the X server to copy. `whole` says
+// the window then shows all of this one.
+void PutPicture(const std::uint32_t* pixels, int width, int height, int columns, int first, int end,
+                int left, int top, bool whole,
+                std::optional<std::span<const uibackend::PictureRect>> changed, bool shownWhole) {
     Frame& f = g_frame;
     const int scale = f.scale;
-    fltkui::x11::StartEnlargedFrame();
+    if (scale > 1) {
+        fltkui::x11::StartEnlargedFrame();
+    }
     if (f.requestedOnly && shownWhole && changed && f.shownWidth == width &&
         f.shownHeight == height) {
         for (const uibackend::PictureRect& r : *changed) {
@@ -258,15 +261,10 @@ void DrawPicture(const std::uint32_t* pixels, int width, int height,
         return;
     }
     if (fltkui::x11::TakesPixelsAsTheyAre()) {
-        if (scale > 1) {
-            const bool whole = first == 0 && end == visibleRows && clipX <= left &&
-                               clipX + clipW >= left + columns;
-            DrawEnlarged(pixels, width, height, columns, first, end, left, top, whole, changed,
-                         shownWhole);
-        } else {
-            fltkui::x11::PutRows(pixels, width, height, 1, 0, first, columns, end - first, left,
-                                 top);
-        }
+        const bool whole =
+            first == 0 && end == visibleRows && clipX <= left && clipX + clipW >= left + columns;
+        PutPicture(pixels, width, height, columns, first, end, left, top, whole, changed,
+                   shownWhole);
         return;
     }
     // Made ready with the window; grows only for a picture wider than it.
