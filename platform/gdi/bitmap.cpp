@@ -108,6 +108,5 @@ void CBitmap::NoteDrawn(int x0, int y0, int x1, int y1) {
 void CBitmap::NoteDrawnOverFill(int x0, int y0, int x1, int y1) {
     if (m_fill.on) {
         m_fill.drawnOver.Mark(x0, y0, x1, y1);
-        m_fill.writes = m_nWrites;
     }
 }

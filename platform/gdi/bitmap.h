@@ -32,9 +32,9 @@ public:
     bool IsEmpty() const { return m_bits == nullptr; }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
-    // The pixels for writing: the picture counts the times they were asked
-    // for, so that what it remembers of itself is not trusted after a write
-    // that nobody noted.
+    // The pixels for writing. The picture counts the times they were asked
+    // for: what it remembers of itself is not trusted after a write that it
+    // was not told of. (Contexts and image lists tell it what they draw.)
     std::uint32_t* Bits() {
         ++m_nWrites;
         return m_bits.get();
@@ -61,13 +61,18 @@ public:
     // DrawnOver listed were.
     void NoteFill(const CBrush& brush);
 
+private:
+    friend class CDC;
+    friend class CImageList;
+
+    // The pixels for drawing code that notes what it draws with these.
+    std::uint32_t* DrawingBits() { return m_bits.get(); }
     // Drawing on [x0, x1) x [y0, y1), inside the picture, is done: noted in
     // the changed squares and in the squares drawn over a fill. A copy that
     // noted its changed squares itself notes only the second.
     void NoteDrawn(int x0, int y0, int x1, int y1);
     void NoteDrawnOverFill(int x0, int y0, int x1, int y1);
 
-private:
     // The pixels come from the picture reader or AllocateZeroedPixels: both
     // go with free.
     struct FreePixels {
@@ -88,7 +93,7 @@ private:
         // Its picture, and that picture's write count, then.
         const CBitmap* pattern = nullptr;
         std::uint64_t patternWrites = 0;
-        // This picture's write count once every write so far was noted.
+        // This picture's write count then.
         std::uint64_t writes = 0;
         CChangedSquares drawnOver;
     };

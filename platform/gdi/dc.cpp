@@ -117,7 +117,7 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
     if (whole && target.HoldsFill(*m_pBrush)) {
         // Only what was drawn over the last fill with this brush differs from it.
         target.DrawnOver().ListRuns(m_fillRuns);
-        std::uint32_t* bits = target.Bits();
+        std::uint32_t* bits = target.DrawingBits();
         for (const CRect& r : m_fillRuns) {
             m_pBrush->Fill(bits, target.Width(), r.left, r.top, r.right, r.bottom);
             if (CChangedSquares* changes = target.Changes()) {
@@ -127,7 +127,7 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
         target.NoteFill(*m_pBrush);
         return 1;
     }
-    m_pBrush->Fill(target.Bits(), target.Width(), static_cast<int>(x0), static_cast<int>(y0),
+    m_pBrush->Fill(target.DrawingBits(), target.Width(), static_cast<int>(x0), static_cast<int>(y0),
                    static_cast<int>(x1), static_cast<int>(y1));
     target.NoteDrawn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
                      static_cast<int>(y1));
@@ -156,7 +156,7 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     const std::size_t dstStride = static_cast<std::size_t>(dst.Width());
     const std::size_t srcStride = static_cast<std::size_t>(src.Width());
     const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint32_t);
-    std::uint32_t* out = dst.Bits() + static_cast<std::size_t>(dy) * dstStride + dx;
+    std::uint32_t* out = dst.DrawingBits() + static_cast<std::size_t>(dy) * dstStride + dx;
     const std::uint32_t* in = src.Bits() + static_cast<std::size_t>(sy) * srcStride + sx;
     const int x0 = static_cast<int>(dx);
     const int y0 = static_cast<int>(dy);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -77,7 +78,7 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
     const std::uint32_t mask = ToPixel(crMask);
     const std::size_t stride = static_cast<std::size_t>(pbmImage->Width());
     const auto cellRow = [&](int cell, int y) {
-        return pbmImage->Bits() + static_cast<std::size_t>(y) * stride +
+        return std::as_const(*pbmImage).Bits() + static_cast<std::size_t>(y) * stride +
                static_cast<std::size_t>(cell) * m_cx;
     };
 
@@ -150,7 +151,7 @@ BOOL CImageList::DrawBatch(CDC* pDC, std::span<const Placement> placements) cons
     if (target == nullptr || target->IsEmpty()) {
         return 0;
     }
-    std::uint32_t* const bits = target->Bits();
+    std::uint32_t* const bits = target->DrawingBits();
     const std::int64_t width = target->Width();
     const std::int64_t height = target->Height();
     const std::uint32_t* const pixels = m_pixels.data();

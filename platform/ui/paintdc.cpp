@@ -1,5 +1,6 @@
 #include "platform/ui/paintdc.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/ui/backend.h"
@@ -34,5 +35,6 @@ CPaintDC::~CPaintDC() {
         changed = g_changed;
         changes->Clear();
     }
-    uibackend::PresentFrame(surface.Bits(), surface.Width(), surface.Height(), changed);
+    uibackend::PresentFrame(std::as_const(surface).Bits(), surface.Width(), surface.Height(),
+                            changed);
 }

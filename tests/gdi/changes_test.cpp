@@ -234,6 +234,12 @@ TEST(RememberedFills, EveryWholeFillShowsTheBrushAsItIsNow) {
          &brushA, &patternA},
         {"a pixel written outside the drawing functions", [&] { target.Bits()[41 * 7] = 1; },
          &brushA, &patternA},
+        {"a pixel written, then an image drawn elsewhere",
+         [&] {
+             target.Bits()[40 * 39] = 1;
+             images.Draw(&dc, 0, CPoint(10, 10), ILD_NORMAL);
+         },
+         &brushA, &patternA},
         {"the brush's picture changed", [&] { patternA.Bits()[4] ^= 0x00FFFFFF; }, &brushA,
          &patternA},
         {"another brush", [] {}, &brushB, &patternB},
