@@ -83,8 +83,10 @@ void StartTimer(unsigned id, int milliseconds);
 bool StopTimer(unsigned id);
 
 // Modal boxes over the frame; timers keep firing while they are open. Both
-// return 1 (OK) or 2 (Cancel). type holds the Windows MB_ bits: MB_OK (0) or
+// return kAnswerOk or kAnswerCancel. type holds the Windows MB_ bits: MB_OK (0) or
 // MB_OKCANCEL (1), with MB_ICONHAND (0x10) or MB_ICONQUESTION (0x20).
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
 int RunMessageBox(const char* text, const char* caption, unsigned type);
 int RunDialog(int templateId);
 

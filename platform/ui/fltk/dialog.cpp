@@ -8,13 +8,6 @@
 #include "platform/ui/fltk/widgets.h"
 #include "res/templates/templates.h"
 
-namespace {
-
-constexpr int kAnswerOk = 1;
-constexpr int kAnswerCancel = 2;
-
-}  // namespace
-
 namespace uibackend {
 
 int RunDialog(int templateId) {

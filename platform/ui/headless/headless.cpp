@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t kFramesKept = 16;
-constexpr int kAnswerCancel = 2;
 
 struct Timer {
     int period = 0;
@@ -78,7 +77,7 @@ int AnswerBox(const std::string& what) {
     headless::DeliverPaint();
     if (S().answers.empty()) {
         Fail(what + " opened with no answer queued");
-        return kAnswerCancel;
+        return uibackend::kAnswerCancel;
     }
     auto [answer, whileOpen] = std::move(S().answers.front());
     S().answers.pop_front();

@@ -4,13 +4,6 @@
 #include "platform/ui/web/webui.h"
 #include "res/templates/templates.h"
 
-namespace {
-
-constexpr int kAnswerOk = 1;
-constexpr int kAnswerCancel = 2;
-
-}  // namespace
-
 namespace uibackend {
 
 int RunDialog(int templateId) {

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr char kFrameClassPrefix[] = "KestroveFrame";
-// What Windows gives back for a box it could not open.
-constexpr int kAnswerCancel = IDCANCEL;
 
 HWND g_frame = nullptr;
 uibackend::EventHandler g_handler = nullptr;
@@ -303,9 +301,10 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     // A box with OK alone answers OK however it is closed, Escape included;
     // not every implementation of the call says so itself.
     if ((type & MB_TYPEMASK) == MB_OK) {
-        return IDOK;
+        return kAnswerOk;
     }
-    return answer == IDOK ? IDOK : kAnswerCancel;
+    // Anything else, a box that could not open included, is Cancel.
+    return answer == IDOK ? kAnswerOk : kAnswerCancel;
 }
 
 int RunDialog(int templateId) {
