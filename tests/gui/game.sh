@@ -16,10 +16,10 @@ caption='Kestrove Trail Version'
 picture_top=22  # the picture starts below the menu bar and the 2-pixel client edge
 picture_left=2
 
-# Started once the window is on the screen with its menu bar drawn and takes
-# the keys.
+# start_game NAME [OPTION...]: started once the window is on the screen with
+# its menu bar drawn and takes the keys.
 start_game() {
-    start_program "$1" "$game"
+    start_program "$1" "$game" "${@:2}"
     wait_window "$caption"
     window=$(window_id "$caption")
     wait_mapped "$window"
@@ -156,6 +156,36 @@ finish_program 2
 
 # --- The close box: exit code 0, no question ---------------------------------
 start_game close
+"$xclose" "$window" || fail "xclose failed"
+finish_program 0
+
+# --- A winner announced behind an open menu ----------------------------------
+# The timer runs on while a menu is open, so the computer's win comes inside
+# the menu's loop: the menu closes for the box, and a click and keys meant for
+# the menu while the box is up do nothing.
+# FLTK's menus are windows without a name.
+unnamed_windows() { xwininfo -root -children | grep -c '(has no name)'; }
+menus_closed() {
+    local now
+    now=$(unnamed_windows)
+    [ "$now" -le "$menus_before" ] && return 0
+    seen="$((now - menus_before)) more unnamed windows than before the menu opened"
+    return 1
+}
+start_game menu-winner --computer 2:hard
+menu_keys f n
+wait_until "the playfield of a new game" new_game_shown
+menus_before=$(unnamed_windows)
+xdotool mousemove 105 9 click 1
+wait_menu
+wait_window kestrove
+wait_until "the menu to close for the winner's box" menus_closed
+xdotool mousemove 300 300 click 1
+xdotool key BackSpace shift+Tab
+wait_focus "$(window_id kestrove)"
+xdotool key Return
+wait_no_window kestrove
+program_alive "the game after the winner's box"
 "$xclose" "$window" || fail "xclose failed"
 finish_program 0
 

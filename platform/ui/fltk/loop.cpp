@@ -1,10 +1,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <algorithm>
 #include <bitset>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/menubar.h"
 #include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
@@ -74,6 +76,12 @@ std::bitset<256>& HeldFromBeforeTheBox() {
 }
 
 void RunModal(Fl_Window& window, int x, int y) {
+    CloseOpenMenu();
+    // Wherever its owner stands, a box or dialog lies on the screen, so that
+    // its buttons can be reached; one larger than the screen keeps its
+    // top-left corner there.
+    x = std::max(Fl::x(), std::min(x, Fl::x() + Fl::w() - window.w()));
+    y = std::max(Fl::y(), std::min(y, Fl::y() + Fl::h() - window.h()));
     window.position(x, y);
     window.resizable(nullptr);
     window.set_modal();

@@ -41,6 +41,16 @@ int HighlightBeforeTheFirstKey(int event, Fl_Window* window) {
     return Fl::handle_(event, window);
 }
 
+// How many menu loops are running: a menu is open while it is above 0.
+int g_nMenuLoops = 0;
+
+struct MenuLoop {
+    MenuLoop() { ++g_nMenuLoops; }
+    ~MenuLoop() { --g_nMenuLoops; }
+    MenuLoop(const MenuLoop&) = delete;
+    MenuLoop& operator=(const MenuLoop&) = delete;
+};
+
 bool IsAlt(int key) {
     return key == FL_Alt_L || key == FL_Alt_R;
 }
@@ -140,6 +150,8 @@ int MenuBar::handle(int event) {
         default:
             break;
     }
+    // A click on a title runs the menu's loop in here.
+    const MenuLoop loop;
     return Fl_Menu_Bar::handle(event);
 }
 
@@ -238,6 +250,7 @@ void MenuBar::Open(const Fl_Menu_Item* title) {
     const Fl_Event_Dispatch dispatch = Fl::event_dispatch();
     Fl::event_dispatch(HighlightBeforeTheFirstKey);
     Fl::add_timeout(0.0, HighlightFirstItem);
+    const MenuLoop loop;
     const Fl_Menu_Item* chosen = menu()->pulldown(x(), y(), w(), h(), title, this, nullptr, 1);
     Fl::remove_timeout(HighlightFirstItem);
     Fl::event_dispatch(dispatch);
@@ -274,6 +287,32 @@ int MenuBar::TitleCount() const {
         ++count;
     }
     return count;
+}
+
+void CloseOpenMenu() {
+    Fl_Window* menu = Fl::grab();
+    if (g_nMenuLoops == 0 || menu == nullptr) {
+        return;
+    }
+    g_highlightPending = false;
+    // Escape ends the menu's loop, with nothing chosen, as soon as the loop
+    // runs again; until then the menu takes no event and shows nowhere.
+    const int key = Fl::e_keysym;
+    const int state = Fl::e_state;
+    Fl::e_keysym = FL_Escape;
+    Fl::e_state = 0;
+    menu->handle(FL_KEYBOARD);
+    Fl::e_keysym = key;
+    Fl::e_state = state;
+    Fl::grab(nullptr);
+    for (Fl_Window* window = Fl::first_window(); window != nullptr;) {
+        Fl_Window* next = Fl::next_window(window);
+        // Menus are the only override-redirect windows of the program.
+        if (window->override() != 0) {
+            window->hide();
+        }
+        window = next;
+    }
 }
 
 }  // namespace fltkui

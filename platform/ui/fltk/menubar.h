@@ -45,4 +45,10 @@ private:
     bool m_bAltAlone = false;
 };
 
+// Closes the menu that is open, if one is, choosing nothing. A box or dialog
+// that must appear while a menu's own loop runs (a winner announced by a tick
+// behind the menu) calls it first: events meant for the box would otherwise
+// reach the menu, whose loop is suspended under the box.
+void CloseOpenMenu();
+
 }  // namespace fltkui
