@@ -241,7 +241,8 @@ wait_no_window kestrove
 snap recorded-end
 "$xclose" "$window"
 finish_game 0
-{ cat "$out/recorded.txt"; echo "paint $out/recorded-driver.png"; } | "$sim" >"$out/recorded.json" ||
+# A recording paints nothing: its first line, which says it is one, is left out.
+{ sed 1d "$out/recorded.txt"; echo "paint $out/recorded-driver.png"; } | "$sim" >"$out/recorded.json" ||
     fail "the driver could not play the recording"
 grep -q '"The Winner is Player 2"' "$out/recorded.json" ||
     fail "the driver's game of the recording has no winner: $(head -c 200 "$out/recorded.json")"

@@ -110,7 +110,8 @@ script device "${game}paint /dev/full\ndump\n"
 script nowhere "${game}paint $work/none/scene.png\ndump\n"
 script at-folder "${game}paint $work/folder\ndump\n"
 mkdir "$work/pictures"
-printf 'the previous picture' >"$work/previous.png"
+# An earlier picture of the driver (the title), which a paint may replace.
+printf 'paint %s\n' "$work/previous.png" | "$sim" --seed 1
 cp "$work/previous.png" "$work/pictures/scene.png"
 script too-big "${game}paint $work/pictures/scene.png\ndump\n"
 script long-line "${game}#%05000d\ndump\n" 0
@@ -120,6 +121,18 @@ script seed-missing "${game}seed\ndump\n"
 script seed-extra "${game}seed 5 5\ndump\n"
 script seed-word "${game}seed five\ndump\n"
 script seed-large "${game}seed 4294967296\ndump\n"
+# What a script may write over: never a file that is no picture of the driver,
+# never through a symbolic link, and nothing at all from a recording.
+printf 'keep me' >"$work/notes.txt"
+ln -s "$work/notes.txt" "$work/link.png"
+ln -s "$work/link-target.png" "$work/dangling.png"
+script over-notes "${game}paint $work/notes.txt\ndump\n"
+script over-link "${game}paint $work/link.png\ndump\n"
+script over-dangling "${game}paint $work/dangling.png\ndump\n"
+script recording "# kestrove recording, 2026-12-14 10:00:00; kestrove-sim plays it\nseed 1\n${game}paint %s\ndump\n" \
+    "$work/from-recording.png"
+script recording-crlf "\357\273\277# kestrove recording, 2026-12-14 10:00:00\r\nseed 1\r\n${game}paint %s\r\n" \
+    "$work/pictures/scene.png"
 
 # Without the sanitizers a memory limit stops a driver that keeps a line with
 # no end; they reserve terabytes of address space, so then the input is cut
@@ -165,6 +178,24 @@ fails seed-not-decimal 2 "kestrove-sim: line 4: 'five' is not a decimal number" 
     "$work/game.txt" '"$sim" --seed 1 "$work/seed-word.txt"'
 fails seed-too-large 2 "kestrove-sim: line 4: seed 4294967296 is outside 0 to 4294967295" \
     "$work/game.txt" '"$sim" --seed 1 "$work/seed-large.txt"'
+
+fails paint-over-other-file 2 "kestrove-sim: line 4: cannot write '$work/notes.txt': it is not a picture kestrove-sim painted" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/over-notes.txt"'
+fails paint-through-link 2 "kestrove-sim: line 4: cannot write '$work/link.png': it is a symbolic link" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/over-link.txt"'
+fails paint-through-dangling-link 2 "kestrove-sim: line 4: cannot write '$work/dangling.png': it is a symbolic link" \
+    "$work/game.txt" '"$sim" --seed 1 "$work/over-dangling.txt"'
+fails recording-paints 2 "kestrove-sim: line 6: 'paint' writes a file, which a recording may not do" \
+    "$work/game.txt" '"$sim" --seed 7 "$work/recording.txt"'
+fails recording-paints-over-picture 2 "kestrove-sim: line 6: 'paint' writes a file, which a recording may not do" \
+    "$work/game.txt" '"$sim" --seed 7 "$work/recording-crlf.txt"'
+checks=$((checks + 1))
+if [ "$(cat "$work/notes.txt")" != 'keep me' ] || [ ! -L "$work/link.png" ] ||
+    [ -e "$work/link-target.png" ] || [ -e "$work/from-recording.png" ] ||
+    [ "$(ls -A "$work" | grep -c '^\.kestrove-sim')" != 0 ]; then
+    echo "FAIL refused-paints-write-nothing: $(ls -lA "$work" | tr '\n' ' ')"
+    failures=$((failures + 1))
+fi
 
 # A failed paint leaves the picture that was there, and no temporary beside it.
 checks=$((checks + 1))

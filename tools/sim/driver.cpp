@@ -1,251 +1,57 @@
 #include "tools/sim/driver.h"
 
-#include <array>
-#include <charconv>
-#include <cstdlib>
 #include <istream>
 #include <ostream>
 
 #include "render/scene_png.h"
 #include "tools/sim/sim_io.h"
 
-namespace {
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        const std::size_t start = line.find_first_not_of(" \t", pos);
-        if (start == std::string_view::npos) {
-            break;
-        }
-        std::size_t end = line.find_first_of(" \t", start);
-        if (end == std::string_view::npos) {
-            end = line.size();
-        }
-        words.push_back(line.substr(start, end - start));
-        pos = end;
-    }
-    return words;
-}
-
-// Parses a plain decimal number: digits only, no sign.
-std::string ParseNumber(std::string_view word, std::uint64_t& value) {
-    const bool digitsOnly = !word.empty() && word.find_first_not_of("0123456789") == word.npos;
-    if (!digitsOnly) {
-        return Quoted(word) + " is not a decimal number";
-    }
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) {
-        return "number " + Quoted(word) + " is too large";
-    }
-    return {};
-}
-
-std::string ExpectNoArguments(std::string_view command, const std::vector<std::string_view>& args) {
-    if (!args.empty()) {
-        return "unexpected " + Quoted(args[0]) + " after " + Quoted(command);
-    }
-    return {};
-}
-
-// A byte as an error line shows it: printable ASCII as it is, a backslash
-// doubled, anything else as \xHH, so that no terminal acts on it.
-void AppendEscaped(std::string& text, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    if (byte == '\\') {
-        text += "\\\\";
-    } else if (byte < 0x20 || byte >= 0x7f) {
-        text += "\\x";
-        text += kHex[byte >> 4];
-        text += kHex[byte & 0xf];
-    } else {
-        text += static_cast<char>(byte);
-    }
-}
-
-}  // namespace
-
-std::string ParseSeed(std::string_view word, unsigned& seed) {
-    std::uint64_t value = 0;
-    if (std::string error = ParseNumber(word, value); !error.empty()) {
-        return error;
-    }
-    if (value > kMaxSeed) {
-        return "seed " + std::string(word) + " is outside 0 to " + std::to_string(kMaxSeed);
-    }
-    seed = static_cast<unsigned>(value);
-    return {};
-}
-
-std::string Quoted(std::string_view word) {
-    std::string text = "'";
-    std::size_t shown = 0;
-    for (const char c : word) {
-        std::string piece;
-        AppendEscaped(piece, static_cast<unsigned char>(c));
-        if (shown + piece.size() > kQuotedLength) {
-            text += "...";
-            break;
-        }
-        text += piece;
-        shown += piece.size();
-    }
-    text += '\'';
-    return text;
-}
-
-std::string QuotedName(std::string_view name) {
-    std::string text = "'";
-    for (const char c : name) {
-        AppendEscaped(text, static_cast<unsigned char>(c));
-    }
-    text += '\'';
-    return text;
-}
-
 CSimDriver::CSimDriver(std::ostream& out) : m_out(out) {
     m_game.SetWindow(this);
 }
 
 std::string CSimDriver::RunLine(std::string_view line) {
-    Words words = SplitWords(line);
-    if (words.empty() || words[0].front() == '#') {
-        return {};
-    }
-    const std::string_view command = words[0];
-    const Words args(words.begin() + 1, words.end());
-
-    if (command == "new") {
-        return OnNew(args);
-    }
-    if (command == "reset") {
-        return OnReset(args);
-    }
-    if (command == "down" || command == "up") {
-        return OnKey(args, command == "down");
-    }
-    if (command == "tick") {
-        return OnTick(args);
-    }
-    if (command == "seed") {
-        return OnSeed(args);
-    }
-    if (command == "dump") {
-        return OnDump(args);
-    }
-    if (command == "paint") {
-        return OnPaint(args);
-    }
-    if (command == "computer") {
-        return OnComputer(args);
-    }
-    return "unknown command " + Quoted(command);
-}
-
-std::string CSimDriver::OnNew(const Words& args) {
-    if (std::string error = ExpectNoArguments("new", args); !error.empty()) {
+    ScriptStep step;
+    bool command = false;
+    std::string_view paintFile;
+    if (std::string error = ParseScriptLine(line, step, command, paintFile); !error.empty()) {
         return error;
     }
-    m_game.NewGame();
-    return {};
+    return command ? RunStep(step, paintFile) : std::string();
 }
 
-std::string CSimDriver::OnReset(const Words& args) {
-    if (std::string error = ExpectNoArguments("reset", args); !error.empty()) {
-        return error;
+std::string CSimDriver::RunStep(const ScriptStep& step, std::string_view paintFile) {
+    switch (step.kind) {
+        case ScriptStep::Kind::Tick:
+            return OnTick(step);
+        case ScriptStep::Kind::Dump:
+            WriteStateJson(m_out, m_game, m_nTicks, m_runner.TimerRunning());
+            return {};
+        case ScriptStep::Kind::Hash:
+            return "unknown command " + Quoted("hash");
+        case ScriptStep::Kind::Paint:
+            return OnPaint(paintFile);
+        default:
+            m_runner.Apply(step);
+            return {};
     }
-    m_bTimer = false;
-    m_game.m_bRunning = 0;
-    return {};
 }
 
-std::string CSimDriver::OnKey(const Words& args, bool down) {
-    const char* command = down ? "down" : "up";
-    if (args.empty()) {
-        return Quoted(command) + " needs a virtual-key code";
-    }
-    if (args.size() > 1) {
-        return "unexpected " + Quoted(args[1]) + " after the virtual-key code";
-    }
-    std::uint64_t code = 0;
-    if (std::string error = ParseNumber(args[0], code); !error.empty()) {
-        return error;
-    }
-    if (code >= kKeyCount) {
-        return "virtual-key code " + std::string(args[0]) + " is outside 0 to 255";
-    }
-    if (down) {
-        m_game.KeyDown(static_cast<unsigned>(code));
-    } else {
-        m_game.KeyUp(static_cast<unsigned>(code));
-    }
-    return {};
-}
-
-std::string CSimDriver::OnTick(const Words& args) {
-    std::uint64_t count = 1;
-    if (args.size() > 1) {
-        return "unexpected " + Quoted(args[1]) + " after the tick count";
-    }
-    if (!args.empty()) {
-        if (std::string error = ParseNumber(args[0], count); !error.empty()) {
-            return error;
-        }
-        if (count < 1) {
-            return "tick count must be at least 1";
-        }
-    }
+std::string CSimDriver::OnTick(const ScriptStep& step) {
     // Once the timer stops, the remaining expiries do nothing.
-    for (std::uint64_t i = 0; i < count && m_bTimer; ++i) {
-        for (std::optional<CComputerPlayer>& computer : m_computers) {
-            if (computer) {
-                computer->PlayTick(m_game);
-            }
-        }
-        m_game.AdvanceTick();
-        m_game.CheckWinner();
+    for (std::uint64_t i = 0; i < step.number && m_runner.Expire(); ++i) {
         ++m_nTicks;
     }
     return {};
 }
 
-std::string CSimDriver::OnSeed(const Words& args) {
-    if (args.empty()) {
-        return "'seed' needs a number from 0 to " + std::to_string(kMaxSeed);
-    }
-    if (args.size() > 1) {
-        return "unexpected " + Quoted(args[1]) + " after the seed";
-    }
-    unsigned seed = 0;
-    if (std::string error = ParseSeed(args[0], seed); !error.empty()) {
-        return error;
-    }
-    std::srand(seed);
-    return {};
-}
-
-std::string CSimDriver::OnDump(const Words& args) {
-    if (std::string error = ExpectNoArguments("dump", args); !error.empty()) {
-        return error;
-    }
-    WriteStateJson(m_out, m_game, m_nTicks, m_bTimer);
-    return {};
-}
-
-std::string CSimDriver::OnPaint(const Words& args) {
-    if (args.empty()) {
-        return "'paint' needs a file name";
-    }
-    if (args.size() > 1) {
-        return "unexpected " + Quoted(args[1]) + " after the file name";
-    }
+std::string CSimDriver::OnPaint(std::string_view file) {
     if (std::string picture = LoadArt(); !picture.empty()) {
         return "cannot decode the picture " + picture;
     }
-    const std::string path(args[0]);
+    const std::string path(file);
     const std::vector<unsigned char> png = EncodeScenePng(m_art, m_game);
-    if (std::string reason = WriteWholeFile(path, png); !reason.empty()) {
+    if (std::string reason = WritePicture(path, png); !reason.empty()) {
         return "cannot write " + QuotedName(path) + ": " + reason;
     }
     return {};
@@ -257,40 +63,6 @@ std::string CSimDriver::LoadArt() {
         m_bArtLoaded = true;
     }
     return m_art.FailedPicture();
-}
-
-void CSimDriver::StartGameTimer() {
-    m_bTimer = true;
-}
-
-std::string CSimDriver::OnComputer(const Words& args) {
-    if (args.size() < 2) {
-        return "'computer' needs a player (1 or 2) and a level (easy, normal, hard or off)";
-    }
-    if (args.size() > 2) {
-        return "unexpected " + Quoted(args[2]) + " after the level";
-    }
-    if (args[0] != "1" && args[0] != "2") {
-        return "player " + Quoted(args[0]) + " is not 1 or 2";
-    }
-    const std::optional<ComputerLevel> level = ParseComputerLevel(args[1]);
-    if (!level && args[1] != "off") {
-        return "unknown level " + Quoted(args[1]) + " (easy, normal, hard or off)";
-    }
-    const int player = args[0] == "1" ? 0 : 1;
-    std::optional<CComputerPlayer>& computer = m_computers[player];
-    if (computer) {
-        computer->Release(m_game);
-        computer.reset();
-    }
-    if (level) {
-        computer.emplace(player, *level);
-    }
-    return {};
-}
-
-void CSimDriver::KillGameTimer() {
-    m_bTimer = false;
 }
 
 void CSimDriver::ShowWinner(const char* text) {
@@ -305,44 +77,25 @@ int RunScript(std::istream& in, CSimDriver& driver, std::ostream& out, std::ostr
             << (IoFailed(out) ? "cannot write the output: " + IoFailure(out) : what) << '\n';
         return 2;
     };
-    // The longest line, a byte-order mark before it, its CR and the null.
-    std::array<char, kMaxLineBytes + 5> buffer;
-    for (std::uint64_t number = 1;; ++number) {
-        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    CScriptReader reader(in);
+    for (;;) {
+        ScriptStep step;
+        const CScriptReader::Result result = reader.Next(step);
+        // A line cut short by a failed read is not run.
         if (IoFailed(in)) {
             return fail("cannot read the script: " + IoFailure(in));
         }
-        const auto lineTooLong = [&] {
-            return fail("line " + std::to_string(number) + ": line longer than " +
-                        std::to_string(kMaxLineBytes) + " bytes");
-        };
-        if (in.fail() && !in.eof()) {
-            // The buffer filled up before the line ended: the rest stays unread.
-            return lineTooLong();
-        }
-        if (in.fail()) {
+        if (result == CScriptReader::Result::End) {
             break;
         }
-        const bool newline = !in.eof();
-        std::string_view line(buffer.data(),
-                              static_cast<std::size_t>(in.gcount()) - (newline ? 1 : 0));
-        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) {
-            line.remove_prefix(3);
+        if (result == CScriptReader::Result::Error) {
+            return fail(reader.Error());
         }
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        if (line.size() > kMaxLineBytes) {
-            return lineTooLong();
-        }
-        if (const std::string error = driver.RunLine(line); !error.empty()) {
-            return fail("line " + std::to_string(number) + ": " + error);
+        if (const std::string error = driver.RunStep(step, reader.PaintFile()); !error.empty()) {
+            return fail("line " + std::to_string(reader.LineNumber()) + ": " + error);
         }
         if (!out.flush()) {
             return fail("cannot write the output: " + IoFailure(out));
-        }
-        if (!newline) {
-            break;
         }
     }
     if (!out.flush()) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "game/script.h"
 #include "tools/sim/driver.h"
 #include "tools/sim/sim_io.h"
 

@@ -30,8 +30,9 @@ int WriteAll(int fd, std::span<const unsigned char> bytes) {
 }
 
 // Devices and fifos cannot be replaced by a rename: they get the bytes as they come.
-std::string WriteDirectly(const std::string& path, std::span<const unsigned char> bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+std::string WriteDirectly(const std::string& path, std::span<const unsigned char> bytes,
+                          int flags = 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | flags, 0666);
     if (fd < 0) {
         return Reason(errno);
     }
@@ -72,6 +73,34 @@ mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// Whether the file starts as a picture paint writes: a PNG of 600 x 440.
+bool IsScenePicture(const std::string& path) {
+    static constexpr unsigned char kStart[] = {
+        0x89, 'P', 'N',      'G',        '\r', '\n', 0x1a, '\n',  // the signature
+        0,    0,   0,        13,         'I',  'H',  'D',  'R',   // the header chunk
+        0,    0,   600 >> 8, 600 & 0xff,                          // width
+        0,    0,   440 >> 8, 440 & 0xff,                          // height
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    unsigned char start[sizeof kStart] = {};
+    std::size_t got = 0;
+    while (got < sizeof start) {
+        const ssize_t n = ::read(fd, start + got, sizeof start - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got == sizeof start && std::memcmp(start, kStart, sizeof start) == 0;
 }
 
 }  // namespace
@@ -160,6 +189,27 @@ std::string WriteWholeFile(const std::string& path, std::span<const unsigned cha
     const std::string target = real;
     std::free(real);
     return WriteByRenaming(target, st.st_mode & 0777, bytes);
+}
+
+std::string WritePicture(const std::string& path, std::span<const unsigned char> png) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT && !path.ends_with('/')) {
+            return WriteByRenaming(path, NewFileMode(), png);
+        }
+        return WriteDirectly(path, png, O_NOFOLLOW);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return "it is a symbolic link";
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return WriteDirectly(path, png, O_NOFOLLOW);
+    }
+    if (!IsScenePicture(path)) {
+        return "it is not a picture kestrove-sim painted";
+    }
+    // The rename replaces the name itself, whatever took its place meanwhile.
+    return WriteByRenaming(path, st.st_mode & 0777, png);
 }
 
 void GuardStandardDescriptors() {

@@ -60,6 +60,12 @@ std::string IoFailure(const std::ios& stream);
 // Returns strerror of what failed, or an empty string.
 std::string WriteWholeFile(const std::string& path, std::span<const unsigned char> bytes);
 
+// Writes a picture of paint to path as WriteWholeFile does, but never
+// through a symbolic link that path names, nor over a regular file that is
+// not a picture paint could have written (a PNG of 600 x 440): a script
+// cannot destroy other files. Returns what is wrong, or an empty string.
+std::string WritePicture(const std::string& path, std::span<const unsigned char> png);
+
 // Makes sure descriptors 0, 1 and 2 are open, so that no file the program opens
 // takes the place of a closed standard stream. A closed one is replaced by a
 // descriptor that fails every read or write on it with EBADF, as before.
