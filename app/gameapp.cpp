@@ -1,7 +1,6 @@
 #include "app/gameapp.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -21,14 +20,11 @@ BOOL CGameApp::InitInstance() {
             return Fail("cannot write '" + m_options.recordFile + "': " + error);
         }
     }
-    std::vector<ReplayStep> replay;
+    std::vector<ScriptStep> replay;
     std::string replayError;
-    if (!m_options.replayFile.empty()) {
-        std::ifstream file(m_options.replayFile, std::ios::binary);
-        if (!file) {
-            return Fail("cannot read '" + m_options.replayFile + "'");
-        }
-        replayError = ReadRecording(file, replay);
+    if (!m_options.replayFile.empty() &&
+        !ReadRecording(m_options.replayFile, replay, replayError)) {
+        return Fail("cannot read '" + m_options.replayFile + "'");
     }
     if (m_options.nScale != 0) {
         AfxSetDisplayScale(m_options.nScale);

@@ -64,7 +64,8 @@ const MessageMap* CMainFrame::GetMessageMap() const {
 }
 
 void CMainFrame::OnTimer(UINT nIDEvent) {
-    if (m_bReplaying && !ReplayUntilTick()) {
+    if (m_bReplaying) {
+        ReplayExpiry();
         return;
     }
     if (m_computer) {
@@ -162,7 +163,8 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::RestartTimerIfGameGoesOn() {
-    const bool replayGoesOn = m_bReplaying && m_nReplayNext < m_replay.size();
+    const bool replayGoesOn =
+        m_bReplaying && (m_nReplayNext < m_replay.size() || m_nReplayTicks > 0);
     if ((m_game.g_bGameOver == 0 && m_game.m_bRunning == 1) || replayGoesOn) {
         SetTimer(kGameTimer, kTickMs, nullptr);
     }
@@ -184,7 +186,7 @@ void CMainFrame::KillGameTimer() {
 void CMainFrame::ShowWinner(const char* text) {
     MessageBox(text, nullptr, MB_OK);
     // The recording may go on to the next game.
-    if (m_bReplaying && m_nReplayNext < m_replay.size()) {
+    if (m_bReplaying && (m_nReplayNext < m_replay.size() || m_nReplayTicks > 0)) {
         SetTimer(kGameTimer, kTickMs, nullptr);
     }
 }
@@ -198,48 +200,41 @@ void CMainFrame::RecordInto(CRecorder* pRecorder) {
     m_pRecorder->Seed(m_nSeed);
 }
 
-void CMainFrame::Replay(std::vector<ReplayStep> steps) {
+void CMainFrame::Replay(std::vector<ScriptStep> steps) {
     m_replay = std::move(steps);
     m_nReplayNext = 0;
+    m_nReplayTicks = 0;
     m_bReplaying = true;
     SetTimer(kGameTimer, kTickMs, nullptr);
 }
 
-bool CMainFrame::ReplayUntilTick() {
-    while (m_nReplayNext < m_replay.size()) {
-        ReplayStep& step = m_replay[m_nReplayNext];
-        switch (step.kind) {
-            case ReplayStep::Kind::Seed:
-                std::srand(step.value);
-                break;
-            case ReplayStep::Kind::New:
-                m_game.NewGame();
-                break;
-            case ReplayStep::Kind::Reset:
-                KillTimer(kGameTimer);
-                m_game.m_bRunning = 0;
-                InvalidateRect(&m_rect, TRUE);
-                break;
-            case ReplayStep::Kind::Down:
-                m_game.KeyDown(step.value);
-                break;
-            case ReplayStep::Kind::Up:
-                m_game.KeyUp(step.value);
-                break;
-            case ReplayStep::Kind::Tick:
-                // As in the driver, expiries while the game's timer would be
-                // stopped (before a game, after a reset or a winner) do nothing.
-                if (m_game.m_bRunning == 0 || m_game.g_bGameOver != 0) {
-                    break;
-                }
-                if (--step.value == 0) {
-                    ++m_nReplayNext;
-                }
-                return true;
+void CMainFrame::ReplayExpiry() {
+    for (;;) {
+        if (m_nReplayTicks > 0) {
+            if (m_runner.Expire([this] {
+                    // So the final scene is painted while a winner's box is open.
+                    InvalidateRect(&m_rect, TRUE);
+                })) {
+                --m_nReplayTicks;
+                return;
+            }
+            // The game's timer is stopped: the step's other expiries do
+            // nothing either, and take no time.
+            m_nReplayTicks = 0;
         }
-        ++m_nReplayNext;
+        if (m_nReplayNext == m_replay.size()) {
+            // The end of the recording: its last scene stays until File > New.
+            KillTimer(kGameTimer);
+            return;
+        }
+        const ScriptStep& step = m_replay[m_nReplayNext++];
+        if (step.kind == ScriptStep::Kind::Tick) {
+            m_nReplayTicks = step.number;
+            continue;
+        }
+        m_runner.Apply(step);
+        if (step.kind == ScriptStep::Kind::Reset) {
+            InvalidateRect(&m_rect, TRUE);
+        }
     }
-    // The end of the recording: its last scene stays until File > New.
-    KillTimer(kGameTimer);
-    return false;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "app/recording.h"
 #include "game/computer.h"
 #include "game/gamestate.h"
+#include "game/script.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/rect.h"
@@ -32,7 +34,7 @@ public:
     void RecordInto(CRecorder* pRecorder);
     // Plays a recording back, one tick per expiry of the game timer, in place
     // of the players' keys, until File > New.
-    void Replay(std::vector<ReplayStep> steps);
+    void Replay(std::vector<ScriptStep> steps);
 
 protected:
     const MessageMap* GetMessageMap() const override;
@@ -59,9 +61,9 @@ private:
     // Every box and dialog holds the game; it resumes only while a game is
     // shown that nobody has won yet.
     void RestartTimerIfGameGoesOn();
-    // Applies the recording up to the tick this expiry runs; false, with the
-    // game held, when the recording has no tick left.
-    bool ReplayUntilTick();
+    // One expiry of a replay: the recording's steps up to its next tick and
+    // that tick; at its end the timer stops and the last scene stays.
+    void ReplayExpiry();
     template <class Dialog>
     void RunDialog();
 
@@ -78,6 +80,10 @@ private:
     unsigned m_nSeed = 0;
     CRecorder* m_pRecorder = nullptr;
     bool m_bReplaying = false;
-    std::vector<ReplayStep> m_replay;
+    std::vector<ScriptStep> m_replay;
     std::size_t m_nReplayNext = 0;
+    // The expiries left of the recording's tick step under way.
+    std::uint64_t m_nReplayTicks = 0;
+    // Plays the recording's steps as kestrove-sim plays them.
+    CScriptRunner m_runner{m_game};
 };

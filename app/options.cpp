@@ -8,7 +8,8 @@ const char* const kGameUsage =
     "  --scale N            draw everything N times as large (1 to 8); by default\n"
     "                       the desktop's scale (X resource Xft.dpi, 96 is 1)\n"
     "  --computer P[:LEVEL] the computer plays player P (1 or 2) at LEVEL easy,\n"
-    "                       normal (the default) or hard\n"
+    "                       normal (the default) or hard; one player only, the\n"
+    "                       keyboard plays the other\n"
     "  --record FILE        write the games played into FILE, as a kestrove-sim script\n"
     "  --replay FILE        play a recording back in the window\n"
     "  --help               print this help\n";
@@ -31,6 +32,7 @@ bool ParseComputer(std::string_view text, GameOptions& options) {
     if (player != "1" && player != "2") {
         return false;
     }
+    options.computerLevel = "normal";
     if (colon != std::string_view::npos) {
         const std::string_view level = text.substr(colon + 1);
         if (level != "easy" && level != "normal" && level != "hard") {
@@ -72,9 +74,18 @@ bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& optio
                 return false;
             }
         } else if (arg == "--computer") {
+            const int earlier = options.nComputerPlayer;
             if (!ParseComputer(value, options)) {
                 error = "bad --computer value " + Quoted(value) +
                         ": expected 1 or 2, optionally with :easy, :normal or :hard";
+                return false;
+            }
+            if (earlier == options.nComputerPlayer) {
+                error = "--computer is given twice for player " + std::to_string(earlier);
+                return false;
+            }
+            if (earlier != 0) {
+                error = "--computer may be given for one player only: the keyboard plays the other";
                 return false;
             }
         } else if (value.empty()) {

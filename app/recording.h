@@ -3,17 +3,20 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <istream>
 #include <string>
 #include <vector>
+
+#include "game/script.h"
 
 // A recording of the games played in the window is a script that kestrove-sim
 // runs: the seed the game drew, then each new game, reset, change of the key
 // table and run of ticks, in the order the game saw them.
 
 // Writes a recording as the games go. A kill loses at most the last second:
-// what is written is flushed every second and whenever the game stops.
+// what is written is flushed every second and whenever the game stops. The
+// recording never ends the game: a write that fails, or writes less than
+// it was given, stops the recording with one line on standard error, and the
+// file keeps what was written up to its last line end.
 class CRecorder {
 public:
     CRecorder() = default;
@@ -22,6 +25,7 @@ public:
     ~CRecorder();
 
     // Creates the file and writes the first line; the reason when it cannot.
+    // A fifo that nothing reads is refused rather than waited for.
     std::string Open(const std::string& path);
 
     void Seed(unsigned seed);
@@ -37,23 +41,22 @@ private:
     void Write(const std::string& line);
     void WritePendingTicks();
     // A write failed: reports it and closes the file.
-    void Stop();
+    void Stop(int error);
 
-    std::FILE* m_pFile = nullptr;
+    int m_fd = -1;
+    bool m_bRegular = false;
     std::string m_path;
+    // Whole lines not written yet.
+    std::string m_pending;
     std::array<std::int32_t, 256> m_keys{};
     std::uint64_t m_nPendingTicks = 0;
     std::chrono::steady_clock::time_point m_lastFlush;
 };
 
-// One step of a recording played back.
-struct ReplayStep {
-    enum class Kind { Seed, New, Reset, Down, Up, Tick };
-    Kind kind;
-    std::uint32_t value;  // the seed, the key, or how many ticks
-};
-
-// Reads a recording: the driver's script language, whose dump and paint lines
-// the window has no use for. A last line with no end is the cut a killed game
-// leaves, and is left out. Returns "line L: what is wrong" or an empty string.
-std::string ReadRecording(std::istream& in, std::vector<ReplayStep>& steps);
+// Reads the recording at path with the driver's reader, so that it is
+// accepted and refused exactly as kestrove-sim accepts and refuses it; dump,
+// hash and paint lines are no business of the window and are left out.
+// False when the file cannot be opened; otherwise true, with problem saying
+// what is wrong with its content ("line L: ..."), or empty. Opening a fifo
+// never waits for a writer.
+bool ReadRecording(const std::string& path, std::vector<ScriptStep>& steps, std::string& problem);

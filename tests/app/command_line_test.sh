@@ -34,6 +34,10 @@ expect bad-player 2 '' "kestrove: bad --computer value '3': expected 1 or 2, opt
 expect bad-level 2 '' "kestrove: bad --computer value '2:expert': expected 1 or 2, optionally with :easy, :normal or :hard" \
     -- --computer 2:expert
 expect missing-player 2 '' 'kestrove: --computer needs a value (see --help)' -- --computer
+expect computer-twice 2 '' 'kestrove: --computer is given twice for player 2' -- --computer 2:easy --computer 2
+expect two-computers 2 '' 'kestrove: --computer may be given for one player only: the keyboard plays the other' \
+    -- --computer 1:easy --computer 2
+expect help-says-one-computer 0 'one player only' '' -- --help
 expect bad-scale 2 '' "kestrove: bad --scale value '9': expected a whole number from 1 to 8" -- --scale 9
 expect scale-not-a-number 2 '' "kestrove: bad --scale value 'two': expected a whole number from 1 to 8" \
     -- --scale two

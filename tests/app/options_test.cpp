@@ -48,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--replay", "a", "--computer", "1"},
                     "--computer and --replay cannot be used together: a recording holds every "
                     "key"},
+        OptionsCase{{"--computer", "2", "--computer", "2:hard"},
+                    "--computer is given twice for player 2"},
+        OptionsCase{{"--computer", "1:easy", "--scale", "2", "--computer", "1:easy"},
+                    "--computer is given twice for player 1"},
+        OptionsCase{{"--computer", "1:easy", "--computer", "2"},
+                    "--computer may be given for one player only: the keyboard plays the other"},
         OptionsCase{{"--fast"}, "unknown option '--fast' (see --help)"},
         OptionsCase{{"game.txt"}, "unexpected word 'game.txt' (see --help)"}));
 

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/gameapp.h"
 #include "app/mainframe.h"
@@ -258,7 +267,7 @@ TEST_F(RecordingTest, ARecordingThatIsNoScriptIsAMessageBoxAndExitCodeTwo) {
     bool boxed = false;
     for (const std::string& call : headless::Log()) {
         boxed |= call == "MessageBox '" + path +
-                             " is not a recording: line 3: 'warp' is no command of a recording' "
+                             " is not a recording: line 3: unknown command 'warp'' "
                              "'kestrove-app-tests' 0x10";
     }
     EXPECT_TRUE(boxed);
@@ -289,5 +298,177 @@ INSTANTIATE_TEST_SUITE_P(
     Files, FileErrorTest,
     ::testing::Values(FileErrorCase{"--record", "no/such/folder.txt", "cannot write"},
                       FileErrorCase{"--replay", "missing.txt", "cannot read"}));
+
+// Records a long game in a child process, which the signals of a size limit
+// or a closed pipe would end: its exit status and what it printed.
+struct RecorderRun {
+    int status = -1;
+    std::string errors;
+};
+
+template <class Setup, class Opened>
+RecorderRun RecordInChild(const std::string& path, Setup setup, Opened opened,
+                          int parentCloses = -1) {
+    int errPipe[2];
+    EXPECT_EQ(::pipe(errPipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(errPipe[1], 2);
+        ::close(errPipe[0]);
+        setup();
+        CRecorder recorder;
+        if (!recorder.Open(path).empty()) {
+            ::_exit(3);
+        }
+        opened();
+        recorder.Seed(5);
+        recorder.NewGame();
+        std::array<std::int32_t, 256> keys{};
+        for (int tick = 0; tick < 20000; ++tick) {
+            keys[37 + tick % 4] = (tick / 4) % 2;
+            recorder.Tick(keys);
+            if (tick % 100 == 0) {
+                recorder.Flush();
+            }
+        }
+        recorder.Flush();
+        ::_exit(0);
+    }
+    ::close(errPipe[1]);
+    if (parentCloses >= 0) {
+        ::close(parentCloses);
+    }
+    RecorderRun run;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) {
+        run.errors.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(errPipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// A size limit and a reader that goes away stop the recording, not the game:
+// one line says so, and the file holds whole lines up to there.
+TEST_F(RecordingTest, AFileSizeLimitStopsTheRecordingAtALineEnd) {
+    const std::string path = (folder / "limited.txt").string();
+    const RecorderRun run = RecordInChild(
+        path,
+        [] {
+            const rlimit limit{2048, 2048};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        [] {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors,
+              "kestrove: cannot write '" + path + "': File too large; the recording stops here\n");
+    const std::string written = ReadFile(path);
+    ASSERT_FALSE(written.empty());
+    EXPECT_LE(written.size(), 2048u);
+    EXPECT_EQ(written.back(), '\n');
+    std::vector<ScriptStep> steps;
+    std::string problem;
+    ASSERT_TRUE(ReadRecording(path, steps, problem));
+    EXPECT_EQ(problem, "");
+    EXPECT_GT(steps.size(), 50u);
+}
+
+TEST_F(RecordingTest, AClosedPipeStopsTheRecording) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(fds[1]);
+    // Opened while something reads, then the reader goes away.
+    const RecorderRun run = RecordInChild(
+        path, [] {}, [&] { ::close(fds[0]); }, fds[0]);
+    ::close(fds[1]);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors,
+              "kestrove: cannot write '" + path + "': Broken pipe; the recording stops here\n");
+}
+
+TEST_F(RecordingTest, AFifoIsNeverWaitedFor) {
+    const std::string path = (folder / "fifo").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    CRecorder recorder;
+    EXPECT_EQ(recorder.Open(path), "it is a fifo that nothing reads");
+    std::vector<ScriptStep> steps;
+    std::string problem;
+    EXPECT_TRUE(ReadRecording(path, steps, problem));
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(steps.empty());
+}
+
+// The same files through the window's reader and the driver's: the same
+// answer, at the same line, and the same steps up to it.
+struct ReaderCase {
+    const char* name;
+    std::string text;  // empty: read /dev/zero, a line that never ends
+    std::string error;
+    bool key8Down;  // the last line, "down 8", was played
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BothReaders : public RecordingTest, public ::testing::WithParamInterface<ReaderCase> {};
+
+TEST_P(BothReaders, AcceptAndRefuseAlike) {
+    const ReaderCase& c = GetParam();
+    const std::string path = c.text.empty() ? "/dev/zero" : (folder / "script.txt").string();
+    if (!c.text.empty()) {
+        std::ofstream(path, std::ios::binary) << c.text;
+    }
+    std::vector<ScriptStep> steps;
+    std::string problem;
+    ASSERT_TRUE(ReadRecording(path, steps, problem));
+    EXPECT_EQ(problem, c.error);
+    const bool windowKey8 =
+        !steps.empty() && steps.back().kind == ScriptStep::Kind::Down && steps.back().number == 8;
+    EXPECT_EQ(windowKey8, c.key8Down);
+
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out, err;
+    CSimDriver driver(out);
+    EXPECT_EQ(RunScript(in, driver, out, err), c.error.empty() ? 0 : 2);
+    EXPECT_EQ(err.str(), c.error.empty() ? "" : "kestrove-sim: " + c.error + "\n");
+    EXPECT_EQ(driver.Game().g_keyDown[8] != 0, c.key8Down);
+}
+
+const std::string kRecording = "# kestrove recording, 2026-12-14 10:00:00; kestrove-sim plays it\n";
+const std::string kLongest = "#" + std::string(kMaxLineBytes - 1, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BothReaders,
+    ::testing::Values(
+        ReaderCase{"plain", "seed 3\nnew\ntick 4\ndown 8\n", "", true},
+        ReaderCase{"longest-comment", kLongest + "\r\nnew\ndown 8\n", "", true},
+        ReaderCase{"long-comment", "new\n" + kLongest + "x\ndown 8\n",
+                   "line 2: line longer than 4096 bytes", false},
+        ReaderCase{"long-word", "new\n" + std::string(300000, 'w') + "\n",
+                   "line 2: line longer than 4096 bytes", false},
+        ReaderCase{"endless-line", "", "line 1: line longer than 4096 bytes", false},
+        ReaderCase{"nul", std::string("new\nti\0ck 2\n", 12), "line 2: unknown command 'ti\\x00ck'",
+                   false},
+        ReaderCase{"control-bytes", "\x1b]0;x\x07\x7f 1\n",
+                   "line 1: unknown command '\\x1b]0;x\\x07\\x7f'", false},
+        ReaderCase{"tick-above-32-bits", "tick 4294967296\ndown 8\n", "", true},
+        ReaderCase{"tick-too-large", "tick 18446744073709551616\n",
+                   "line 1: number '18446744073709551616' is too large", false},
+        ReaderCase{"computer", "new\ncomputer 2 hard\ntick 3\ncomputer 2 off\ndown 8\n", "", true},
+        // A recording cut by a kill: its last piece of a line is left out.
+        ReaderCase{"cut-recording", kRecording + "seed 1\nnew\ndown 8", "", false},
+        ReaderCase{"cut-recording-crlf", "\xef\xbb\xbf" + kRecording + "new\r\ndown 8", "", false},
+        // Any other script's last line counts, end or no end.
+        ReaderCase{"script-without-end", "new\ndown 8", "", true},
+        ReaderCase{"recording-paints", kRecording + "new\npaint /tmp/kestrove-never.png\n",
+                   "line 3: 'paint' writes a file, which a recording may not do", false}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 }  // namespace
