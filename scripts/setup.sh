@@ -21,6 +21,8 @@ if [ "$profile" != --play ]; then
     packages+=(
         pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
         xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils desktop-file-utils openbox time
+        # The script reader's fuzzer (tests/fuzz): clang and its libFuzzer.
+        clang libclang-rt-dev
         # The Debian package: dpkg-shlibdeps and file for its Depends, and its checkers.
         dpkg-dev file lintian appstream
     )
