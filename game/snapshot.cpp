@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <span>
+#include <cstring>
 
 namespace {
 
@@ -71,79 +71,91 @@ void RestoreGame(GameState& game, const GameSnapshot& s) {
 
 namespace {
 
-// FNV-1a, 64 bits, fed the four little-endian bytes of each value.
-class CHasher {
+// The state as one row of 32-bit words, in the order HashGame is defined over.
+constexpr std::size_t kMostWords = 4 + 1 + kPlayers * 5 + 1 + GameState::g_nRocks * 6 + 1 +
+                                   kTokenCount * 3 + kPlayers * (1 + kShotSlots * 6) +
+                                   3 * kPlayers + 1 + kKeyCount + 2 * kPlayers + 4 * kPlayers + 3;
+
+template <class Record>
+constexpr std::size_t kWordsOf = sizeof(Record) / sizeof(std::int32_t);
+static_assert(kWordsOf<AntInfo> == 5 && kWordsOf<RockInfo> == 6 && kWordsOf<TokenInfo> == 3 &&
+                  kWordsOf<ShotInfo> == 6,
+              "records hold their 32-bit fields, in order, and nothing else");
+
+// The fixed key the words are hashed with: splitmix64's stream from 0.
+constexpr std::array<std::uint32_t, kMostWords + 1> kKey = [] {
+    std::array<std::uint32_t, kMostWords + 1> key{};
+    std::uint64_t x = 0;
+    for (std::uint32_t& k : key) {
+        x += 0x9e3779b97f4a7c15u;
+        std::uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        k = static_cast<std::uint32_t>(z ^ (z >> 31));
+    }
+    return key;
+}();
+
+class CWords {
 public:
-    void Add(std::int32_t value) {
-        std::uint32_t v = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i) {
-            m_nHash = (m_nHash ^ (v & 0xffu)) * kPrime;
-            v >>= 8;
-        }
-    }
-    void Add(std::uint32_t value) { Add(static_cast<std::int32_t>(value)); }
-    void Add(GamePoint pt) {
-        Add(pt.x);
-        Add(pt.y);
-    }
+    void Add(std::int32_t value) { m_words[m_nSize++] = static_cast<std::uint32_t>(value); }
+    void Add(std::uint32_t value) { m_words[m_nSize++] = value; }
     template <std::size_t N>
     void Add(const std::array<std::int32_t, N>& values) {
         for (std::int32_t v : values) {
             Add(v);
         }
     }
-    void Add(const AntInfo& a) {
-        Add(a.nFrame);
-        Add(a.pt);
-        Add(a.nSpare1);
-        Add(a.nSpare2);
-    }
-    void Add(const RockInfo& r) {
-        Add(r.nFrame);
-        Add(r.pt);
-        Add(r.nSpeed);
-        Add(r.nHeading);
-        Add(r.bActive);
-    }
-    void Add(const TokenInfo& t) {
-        Add(t.nFrame);
-        Add(t.pt);
-    }
-    void Add(const ShotInfo& s) {
-        Add(s.pt);
-        Add(s.nState);
-        Add(s.nDx);
-        Add(s.nDy);
-        Add(s.bNearLaunch);
-    }
-    template <class Record>
+    // The table's size, then its records field by field: the records are
+    // nothing but their fields, so they are copied as they lie.
+    // The rules never make a table longer than a game's setup does; beyond
+    // that only its size would count.
+    template <std::size_t kLongest, class Record>
     void AddTable(const std::vector<Record>& table) {
         Add(static_cast<std::int32_t>(table.size()));
-        for (const Record& record : table) {
-            Add(record);
+        const std::size_t words = std::min(table.size(), kLongest) * kWordsOf<Record>;
+        if (words != 0) {  // an empty table may have no storage at all
+            std::memcpy(&m_words[m_nSize], table.data(), words * sizeof(std::uint32_t));
         }
+        m_nSize += words;
     }
 
-    std::uint64_t Value() const { return m_nHash; }
+    // NH, the hash of UMAC: the sum, modulo 2^64, of the products of
+    // neighbouring words each plus its key; then the count of words and a
+    // final mix (splitmix64's), so that every bit of the sum reaches every
+    // bit of the hash. The products are independent of each other, so this
+    // runs at the speed of the multiplier rather than the length of a chain.
+    std::uint64_t Hash() {
+        m_words[m_nSize] = 0;  // an odd count pairs its last word with a zero
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < m_nSize; i += 2) {
+            sum +=
+                std::uint64_t{m_words[i] + kKey[i]} * std::uint64_t{m_words[i + 1] + kKey[i + 1]};
+        }
+        std::uint64_t z = sum ^ (std::uint64_t{m_nSize} << 32);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        return z ^ (z >> 31);
+    }
 
 private:
-    static constexpr std::uint64_t kPrime = 0x100000001b3u;
-    std::uint64_t m_nHash = 0xcbf29ce484222325u;
+    std::array<std::uint32_t, kMostWords + 1> m_words;
+    std::size_t m_nSize = 0;
 };
 
 }  // namespace
 
 std::uint64_t HashGame(const GameState& game) {
-    CHasher h;
+    CWords h;
     h.Add(game.m_nLeft);
     h.Add(game.m_nTop);
     h.Add(game.m_nWidth);
     h.Add(game.m_nHeight);
-    h.AddTable(game.m_ants);
-    h.AddTable(game.m_rocks);
-    h.AddTable(game.m_tokens);
+    h.AddTable<kPlayers>(game.m_ants);
+    h.AddTable<GameState::g_nRocks>(game.m_rocks);
+    h.AddTable<kTokenCount>(game.m_tokens);
     for (const std::vector<ShotInfo>& table : game.m_shots) {
-        h.AddTable(table);
+        h.AddTable<kShotSlots>(table);
     }
     h.Add(game.m_shotCursor);
     h.Add(game.m_halfHit);
@@ -158,5 +170,5 @@ std::uint64_t HashGame(const GameState& game) {
     h.Add(game.g_bGameOver);
     h.Add(game.m_bTimerRunning);
     h.Add(game.m_random.State());
-    return h.Value();
+    return h.Hash();
 }

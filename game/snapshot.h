@@ -37,9 +37,10 @@ GameSnapshot SaveGame(const GameState& game);
 // Puts the game back as it was saved; the game's window stays as it is.
 void RestoreGame(GameState& game, const GameSnapshot& snapshot);
 
-// A 64-bit hash of the whole game: FNV-1a over the little-endian bytes of its
-// values, taken as 32-bit integers in a fixed order (the order of the
-// snapshot's members, each table's size before its records, every record
-// field by field). Memory layout and padding play no part, so the same game
-// hashes alike on every system and build.
+// A 64-bit hash of the whole game, defined over its values, never its memory:
+// the values as 32-bit words in a fixed order (the order of the snapshot's
+// members, each table's size before its records, every record field by
+// field), hashed with NH under a fixed key and mixed to 64 bits (snapshot.cpp
+// says how). So the same game hashes alike on every system and build, and two
+// different games almost never do. The driver's tick count is not part of it.
 std::uint64_t HashGame(const GameState& game);
