@@ -7,9 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "tools/sim/driver.h"
 #include "tools/sim/sim_io.h"
 
@@ -34,7 +31,7 @@ int Fail(const std::string& what) {
 
 int main(int argc, char** argv) {
     GuardStandardDescriptors();
-    CFdWriteBuf outBuf(STDOUT_FILENO);
+    CFdWriteBuf outBuf(kStdOut);
     std::ostream out(&outBuf);
 
     bool seeded = false;
@@ -77,13 +74,13 @@ int main(int argc, char** argv) {
         return Fail("cannot decode the picture " + picture);
     }
 
-    int fd = STDIN_FILENO;
+    int fd = kStdIn;
     if (haveScript && scriptPath != "-") {
         std::error_code ec;
         if (std::filesystem::is_directory(scriptPath, ec)) {
             return Fail("cannot read " + QuotedName(scriptPath) + ": it is a directory");
         }
-        fd = ::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = OpenScript(scriptPath);
         if (fd < 0) {
             return Fail("cannot read " + QuotedName(scriptPath));
         }
@@ -93,7 +90,7 @@ int main(int argc, char** argv) {
 
     const int status = RunScript(in, driver, out, std::cerr);
     // Some file systems report a failed write only when it is closed.
-    if (status == 0 && ::close(STDOUT_FILENO) != 0) {
+    if (status == 0 && CloseDescriptor(kStdOut) != 0) {
         return Fail("cannot write the output: " + std::string(std::strerror(errno)));
     }
     return status;

@@ -1,12 +1,20 @@
 #include "tools/sim/sim_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+
+#include <filesystem>
+#include <system_error>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -14,10 +22,29 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+// read and write as every system has them; Windows' take an unsigned count.
+constexpr std::size_t kMostAtOnce = 1 << 30;
+
+long long ReadSome(int fd, void* buffer, std::size_t size) {
+#ifdef _WIN32
+    return ::_read(fd, buffer, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+#else
+    return ::read(fd, buffer, std::min(size, kMostAtOnce));
+#endif
+}
+
+long long WriteSome(int fd, const void* bytes, std::size_t size) {
+#ifdef _WIN32
+    return ::_write(fd, bytes, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+#else
+    return ::write(fd, bytes, std::min(size, kMostAtOnce));
+#endif
+}
+
 // Returns 0 or the errno of the write that failed.
 int WriteAll(int fd, std::span<const unsigned char> bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const long long n = WriteSome(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -28,6 +55,25 @@ int WriteAll(int fd, std::span<const unsigned char> bytes) {
     }
     return 0;
 }
+
+#ifdef _WIN32
+
+// Windows: the bytes go beside the file under a temporary name, which then
+// replaces it; a name that is no regular file (a device) is written directly.
+std::string WriteFileAt(const std::string& path, std::span<const unsigned char> bytes) {
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                           _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return Reason(errno);
+    }
+    int error = WriteAll(fd, bytes);
+    if (::_close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error == 0 ? std::string() : Reason(error);
+}
+
+#else
 
 // Devices and fifos cannot be replaced by a rename: they get the bytes as they come.
 std::string WriteDirectly(const std::string& path, std::span<const unsigned char> bytes) {
@@ -74,6 +120,8 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+#endif
+
 }  // namespace
 
 CFdReadBuf::int_type CFdReadBuf::underflow() {
@@ -84,7 +132,7 @@ CFdReadBuf::int_type CFdReadBuf::underflow() {
         return traits_type::eof();
     }
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        const long long n = ReadSome(m_fd, m_buffer.data(), m_buffer.size());
         if (n > 0) {
             setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + n);
             return traits_type::to_int_type(*gptr());
@@ -138,6 +186,45 @@ bool IoFailed(const std::ios& stream) {
     return stream.bad() || (buf != nullptr && buf->Error() != 0);
 }
 
+#ifdef _WIN32
+
+std::string WriteWholeFile(const std::string& path, std::span<const unsigned char> bytes) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return WriteFileAt(path, bytes);
+    }
+    const std::string temp = path + ".kestrove-sim-part";
+    if (std::string reason = WriteFileAt(temp, bytes); !reason.empty()) {
+        std::filesystem::remove(temp, ec);
+        return reason;
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return ec.message();
+    }
+    return {};
+}
+
+void GuardStandardDescriptors() {
+    // The output is the same bytes as on every other system: no line end
+    // becomes CR LF on the way out. The script reader takes either.
+    for (int fd = 0; fd <= 2; ++fd) {
+        ::_setmode(fd, _O_BINARY);
+    }
+}
+
+int OpenScript(const std::string& path) {
+    return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int CloseDescriptor(int fd) {
+    return ::_close(fd);
+}
+
+#else
+
 std::string WriteWholeFile(const std::string& path, std::span<const unsigned char> bytes) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -174,3 +261,13 @@ void GuardStandardDescriptors() {
         }
     }
 }
+
+int OpenScript(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int CloseDescriptor(int fd) {
+    return ::close(fd);
+}
+
+#endif
