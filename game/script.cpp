@@ -283,6 +283,7 @@ void CScriptRunner::Apply(const ScriptStep& step) {
             m_game.NewGame();
             break;
         case ScriptStep::Kind::Reset:
+            m_game.m_bTimerRunning = 0;
             m_game.m_bRunning = 0;
             break;
         case ScriptStep::Kind::Down:
@@ -292,12 +293,13 @@ void CScriptRunner::Apply(const ScriptStep& step) {
             m_game.KeyUp(static_cast<unsigned>(step.number));
             break;
         case ScriptStep::Kind::Seed:
-            std::srand(static_cast<unsigned>(step.number));
+            m_game.m_random.Seed(static_cast<std::uint32_t>(step.number));
             break;
         case ScriptStep::Kind::Computer: {
-            std::optional<CComputerPlayer>& computer = m_computers[step.player];
+            std::optional<CComputerInput>& computer = m_computers[step.player];
             if (computer) {
-                computer->Release(m_game);
+                // Its keys are let go: the script's own start from nothing held.
+                WritePlayerInput(m_game, step.player, 0);
                 computer.reset();
             }
             if (step.level) {
@@ -317,15 +319,15 @@ bool CScriptRunner::Expire(const std::function<void()>& shown) {
     if (!TimerRunning()) {
         return false;
     }
-    for (std::optional<CComputerPlayer>& computer : m_computers) {
-        if (computer) {
-            computer->PlayTick(m_game);
-        }
+    std::array<CInputSource*, kPlayers> sources{};
+    for (int p = 0; p < kPlayers; ++p) {
+        sources[p] = m_computers[p] ? &*m_computers[p] : nullptr;
     }
-    m_game.AdvanceTick();
+    TakePlayerInputs(m_game, sources);
+    const WinnerBoxes winners = m_game.RunTick();
     if (shown) {
         shown();
     }
-    m_game.CheckWinner();
+    m_game.AnnounceWinners(winners);
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "game/computer.h"
 #include "game/gamestate.h"
+#include "game/input.h"
 
 // Scripts of the game's commands, one a line: what kestrove-sim runs and what
 // the window records and replays. Both read them here, so that they accept
@@ -32,7 +33,7 @@ std::string Quoted(std::string_view word);
 // A file name quoted as Quoted does, but whole.
 std::string QuotedName(std::string_view name);
 
-// Reads a seed for srand, as the script's seed and --seed take it: decimal,
+// Reads a seed for the game's generator, as the script's seed and --seed take it: decimal,
 // 0 to kMaxSeed. Returns what is wrong with it, or an empty string.
 std::string ParseSeed(std::string_view word, unsigned& seed);
 
@@ -115,7 +116,7 @@ public:
     // are the caller's.
     void Apply(const ScriptStep& step);
 
-    bool TimerRunning() const { return m_game.m_bRunning == 1 && m_game.g_bGameOver == 0; }
+    bool TimerRunning() const { return m_game.m_bTimerRunning != 0; }
 
     // One expiry of the game's timer. While it runs: the computer players
     // press their keys, then a full tick, with shown called between the
@@ -126,5 +127,5 @@ public:
 private:
     GameState& m_game;
     // The players the computer plays; each presses its keys at every tick.
-    std::array<std::optional<CComputerPlayer>, kPlayers> m_computers;
+    std::array<std::optional<CComputerInput>, kPlayers> m_computers;
 };

@@ -23,5 +23,8 @@ emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/e
     emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/emscripten.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=OFF -DKESTROVE_BENCH=ON
 emmake cmake --build "$out/cmake" -j 2 --target "${targets[@]}"
-cp -p platform/ui/web/index.html "$out/index.html"
-cp -p "$out/cmake/app/kestrove.js" "$out/cmake/app/kestrove.wasm" "$out/"
+# The page, when the game itself was among the targets.
+if [[ " ${targets[*]} " == *" kestrove "* ]]; then
+    cp -p platform/ui/web/index.html "$out/index.html"
+    cp -p "$out/cmake/app/kestrove.js" "$out/cmake/app/kestrove.wasm" "$out/"
+fi

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "game/snapshot.h"
 #include "tools/sim/driver.h"
 #include "tools/sim/sim_io.h"
 
@@ -25,11 +26,11 @@ struct SimRun {
 };
 
 SimRun RunText(const std::string& script, unsigned seed = 1) {
-    std::srand(seed);
     std::istringstream in(script);
     std::ostringstream out;
     std::ostringstream err;
     CSimDriver driver(out);
+    driver.Seed(seed);
     SimRun run;
     run.status = RunScript(in, driver, out, err);
     std::istringstream lines(out.str());
@@ -178,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tick 99999999999999999999\n",
                 "kestrove-sim: line 1: number '99999999999999999999' is too large", 0},
         BadLine{"new please\n", "kestrove-sim: line 1: unexpected 'please' after 'new'", 0},
+        BadLine{"hash\nhash all\n", "kestrove-sim: line 2: unexpected 'all' after 'hash'", 1},
         BadLine{"# a comment\n\n   \t\n  dump  \nDUMP\n",
                 "kestrove-sim: line 5: unknown command 'DUMP'", 1},
         BadLine{"dump\nseed\n", "kestrove-sim: line 2: 'seed' needs a number from 0 to 4294967295",
@@ -251,6 +253,44 @@ TEST(Driver, TheComputersPlayerIgnoresTheScriptsKeys) {
     EXPECT_TRUE(Has(other.lines[0], R"({"nFrame":15,"x":20,"y":205,)"));
 }
 
+// hash prints the game's own hash as sixteen lower-case hex digits beside the
+// ticks run; a dump changes nothing, a tick or another seed does.
+TEST(Driver, HashIsTheGamesHashBesideTheTicks) {
+    std::ostringstream out;
+    CSimDriver driver(out);
+    driver.Seed(99);
+    std::vector<std::uint64_t> hashes;
+    for (const char* line :
+         {"hash", "new", "hash", "dump", "hash", "tick 3", "hash", "seed 98", "new", "hash"}) {
+        ASSERT_EQ(driver.RunLine(line), "") << line;
+        if (line == std::string("hash")) {
+            hashes.push_back(HashGame(driver.Game()));
+        }
+    }
+    std::vector<std::string> lines;
+    std::istringstream printed(out.str());
+    for (std::string line; std::getline(printed, line);) {
+        if (line.find("\"type\":\"state\"") == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    const std::uint64_t ticks[] = {0, 0, 0, 3, 3};
+    ASSERT_EQ(lines.size(), hashes.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hashes[i]));
+        EXPECT_EQ(lines[i], R"({"type":"hash","ticks":)" + std::to_string(ticks[i]) +
+                                R"(,"hash":")" + hex + "\"}");
+    }
+    GameState unplayed;
+    unplayed.m_random.Seed(99);
+    EXPECT_EQ(hashes[0], HashGame(unplayed));
+    EXPECT_NE(hashes[1], hashes[0]);
+    EXPECT_EQ(hashes[2], hashes[1]);
+    EXPECT_NE(hashes[3], hashes[2]);
+    EXPECT_NE(hashes[4], hashes[1]);
+}
+
 TEST(Driver, BlanksCommentsAndWindowsLineEndsAreAccepted) {
     const SimRun run = RunText("  # setup\r\n\tnew\t\r\n\r\ntick\t 2 \r\n dump\r\n");
     EXPECT_EQ(run.status, 0);
@@ -258,7 +298,7 @@ TEST(Driver, BlanksCommentsAndWindowsLineEndsAreAccepted) {
     EXPECT_EQ(NumberField(run.lines[0], "ticks"), 2);
 }
 
-// The seed command stands in for --seed: the same draws of rand() follow.
+// The seed command stands in for --seed: the same draws of the generator follow.
 TEST(Driver, SeedCommandPlaysTheGameOfTheSameSeed) {
     for (unsigned seed : {0u, 5u, 4294967295u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));

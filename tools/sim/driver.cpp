@@ -1,8 +1,10 @@
 #include "tools/sim/driver.h"
 
+#include <cstdio>
 #include <istream>
 #include <ostream>
 
+#include "game/snapshot.h"
 #include "render/scene_png.h"
 #include "tools/sim/sim_io.h"
 
@@ -28,7 +30,8 @@ std::string CSimDriver::RunStep(const ScriptStep& step, std::string_view paintFi
             WriteStateJson(m_out, m_game, m_nTicks, m_runner.TimerRunning());
             return {};
         case ScriptStep::Kind::Hash:
-            return "unknown command " + Quoted("hash");
+            WriteHashJson();
+            return {};
         case ScriptStep::Kind::Paint:
             return OnPaint(paintFile);
         default:
@@ -43,6 +46,12 @@ std::string CSimDriver::OnTick(const ScriptStep& step) {
         ++m_nTicks;
     }
     return {};
+}
+
+void CSimDriver::WriteHashJson() {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(HashGame(m_game)));
+    m_out << R"({"type":"hash","ticks":)" << m_nTicks << R"(,"hash":")" << hex << "\"}\n";
 }
 
 std::string CSimDriver::OnPaint(std::string_view file) {

@@ -30,6 +30,8 @@ public:
 
     const GameState& Game() const { return m_game; }
     bool TimerRunning() const { return m_runner.TimerRunning(); }
+    // Seeds the game's generator, as the script's seed does.
+    void Seed(std::uint32_t seed) { m_game.m_random.Seed(seed); }
 
 private:
     void StartGameTimer() override {}
@@ -38,6 +40,7 @@ private:
 
     std::string OnTick(const ScriptStep& step);
     std::string OnPaint(std::string_view file);
+    void WriteHashJson();
 
     GameState m_game;
     CScriptRunner m_runner{m_game};

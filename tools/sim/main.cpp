@@ -7,9 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "game/script.h"
 #include "tools/sim/driver.h"
 #include "tools/sim/sim_io.h"
@@ -19,10 +16,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: kestrove-sim [--seed N] [SCRIPT]\n"
     "Plays Kestrove's rules without a window from a script of commands\n"
-    "(new, reset, down VK, up VK, tick [N], seed N, dump, paint FILE) and\n"
-    "prints one JSON object per line. SCRIPT absent or '-' reads standard input.\n"
-    "  --seed N   seed the random generator with N (0 to 4294967295)\n"
-    "             instead of the current time\n"
+    "(new, reset, down VK, up VK, tick [N], seed N, computer P LEVEL, dump,\n"
+    "hash, paint FILE) and prints one JSON object per line. SCRIPT absent or '-'\n"
+    "reads standard input.\n"
+    "  --seed N   seed the game's generator with N (0 to 4294967295) instead of\n"
+    "             the current time; a seed gives the same game on every system\n"
     "  --help     print this help\n";
 
 int Fail(const std::string& what) {
@@ -34,7 +32,7 @@ int Fail(const std::string& what) {
 
 int main(int argc, char** argv) {
     GuardStandardDescriptors();
-    CFdWriteBuf outBuf(STDOUT_FILENO);
+    CFdWriteBuf outBuf(kStdOut);
     std::ostream out(&outBuf);
 
     bool seeded = false;
@@ -70,21 +68,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::srand(seeded ? seed : static_cast<unsigned>(std::time(nullptr)));
-
     // A program built with a damaged picture says so before it does anything.
     CSimDriver driver(out);
+    driver.Seed(seeded ? seed : static_cast<unsigned>(std::time(nullptr)));
     if (const std::string picture = driver.LoadArt(); !picture.empty()) {
         return Fail("cannot decode the picture " + picture);
     }
 
-    int fd = STDIN_FILENO;
+    int fd = kStdIn;
     if (haveScript && scriptPath != "-") {
         std::error_code ec;
         if (std::filesystem::is_directory(scriptPath, ec)) {
             return Fail("cannot read " + QuotedName(scriptPath) + ": it is a directory");
         }
-        fd = ::open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = OpenScript(scriptPath);
         if (fd < 0) {
             return Fail("cannot read " + QuotedName(scriptPath));
         }
@@ -94,7 +91,7 @@ int main(int argc, char** argv) {
 
     const int status = RunScript(in, driver, out, std::cerr);
     // Some file systems report a failed write only when it is closed.
-    if (status == 0 && ::close(STDOUT_FILENO) != 0) {
+    if (status == 0 && CloseDescriptor(kStdOut) != 0) {
         return Fail("cannot write the output: " + std::string(std::strerror(errno)));
     }
     return status;

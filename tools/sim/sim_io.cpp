@@ -1,12 +1,20 @@
 #include "tools/sim/sim_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+
+#include <filesystem>
+#include <system_error>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -14,10 +22,67 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+// read and write as every system has them; Windows' take an unsigned count.
+constexpr std::size_t kMostAtOnce = 1 << 30;
+
+long long ReadSome(int fd, void* buffer, std::size_t size) {
+#ifdef _WIN32
+    return ::_read(fd, buffer, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+#else
+    return ::read(fd, buffer, std::min(size, kMostAtOnce));
+#endif
+}
+
+long long WriteSome(int fd, const void* bytes, std::size_t size) {
+#ifdef _WIN32
+    return ::_write(fd, bytes, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+#else
+    return ::write(fd, bytes, std::min(size, kMostAtOnce));
+#endif
+}
+
+// Opens a file only to read its first bytes: never through a link, and a
+// fifo with no writer does not block.
+int OpenForLook(const std::string& path) {
+#ifdef _WIN32
+    return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+#endif
+}
+
+// Whether the file starts as a picture paint writes: a PNG of 600 x 440.
+bool IsScenePicture(const std::string& path) {
+    static constexpr unsigned char kStart[] = {
+        0x89, 'P', 'N',      'G',        '\r', '\n', 0x1a, '\n',  // the signature
+        0,    0,   0,        13,         'I',  'H',  'D',  'R',   // the header chunk
+        0,    0,   600 >> 8, 600 & 0xff,                          // width
+        0,    0,   440 >> 8, 440 & 0xff,                          // height
+    };
+    const int fd = OpenForLook(path);
+    if (fd < 0) {
+        return false;
+    }
+    unsigned char start[sizeof kStart] = {};
+    std::size_t got = 0;
+    while (got < sizeof start) {
+        const long long n = ReadSome(fd, start + got, sizeof start - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    CloseDescriptor(fd);
+    return got == sizeof start && std::memcmp(start, kStart, sizeof start) == 0;
+}
+
 // Returns 0 or the errno of the write that failed.
 int WriteAll(int fd, std::span<const unsigned char> bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const long long n = WriteSome(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -28,6 +93,25 @@ int WriteAll(int fd, std::span<const unsigned char> bytes) {
     }
     return 0;
 }
+
+#ifdef _WIN32
+
+// Windows: the bytes go beside the file under a temporary name, which then
+// replaces it; a name that is no regular file (a device) is written directly.
+std::string WriteFileAt(const std::string& path, std::span<const unsigned char> bytes) {
+    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                           _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return Reason(errno);
+    }
+    int error = WriteAll(fd, bytes);
+    if (::_close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error == 0 ? std::string() : Reason(error);
+}
+
+#else
 
 // Devices and fifos cannot be replaced by a rename: they get the bytes as they come.
 std::string WriteDirectly(const std::string& path, std::span<const unsigned char> bytes,
@@ -75,33 +159,7 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Whether the file starts as a picture paint writes: a PNG of 600 x 440.
-bool IsScenePicture(const std::string& path) {
-    static constexpr unsigned char kStart[] = {
-        0x89, 'P', 'N',      'G',        '\r', '\n', 0x1a, '\n',  // the signature
-        0,    0,   0,        13,         'I',  'H',  'D',  'R',   // the header chunk
-        0,    0,   600 >> 8, 600 & 0xff,                          // width
-        0,    0,   440 >> 8, 440 & 0xff,                          // height
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    unsigned char start[sizeof kStart] = {};
-    std::size_t got = 0;
-    while (got < sizeof start) {
-        const ssize_t n = ::read(fd, start + got, sizeof start - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return got == sizeof start && std::memcmp(start, kStart, sizeof start) == 0;
-}
+#endif
 
 }  // namespace
 
@@ -113,7 +171,7 @@ CFdReadBuf::int_type CFdReadBuf::underflow() {
         return traits_type::eof();
     }
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        const long long n = ReadSome(m_fd, m_buffer.data(), m_buffer.size());
         if (n > 0) {
             setg(m_buffer.data(), m_buffer.data(), m_buffer.data() + n);
             return traits_type::to_int_type(*gptr());
@@ -166,6 +224,57 @@ bool IoFailed(const std::ios& stream) {
     const auto* buf = dynamic_cast<const CFdBuf*>(stream.rdbuf());
     return stream.bad() || (buf != nullptr && buf->Error() != 0);
 }
+
+#ifdef _WIN32
+
+std::string WriteWholeFile(const std::string& path, std::span<const unsigned char> bytes) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return WriteFileAt(path, bytes);
+    }
+    const std::string temp = path + ".kestrove-sim-part";
+    if (std::string reason = WriteFileAt(temp, bytes); !reason.empty()) {
+        std::filesystem::remove(temp, ec);
+        return reason;
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return ec.message();
+    }
+    return {};
+}
+
+std::string WritePicture(const std::string& path, std::span<const unsigned char> png) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::is_symlink(status)) {
+        return "it is a symbolic link";
+    }
+    if (std::filesystem::is_regular_file(status) && !IsScenePicture(path)) {
+        return "it is not a picture kestrove-sim painted";
+    }
+    return WriteWholeFile(path, png);
+}
+
+void GuardStandardDescriptors() {
+    // The output is the same bytes as on every other system: no line end
+    // becomes CR LF on the way out. The script reader takes either.
+    for (int fd = 0; fd <= 2; ++fd) {
+        ::_setmode(fd, _O_BINARY);
+    }
+}
+
+int OpenScript(const std::string& path) {
+    return ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+int CloseDescriptor(int fd) {
+    return ::_close(fd);
+}
+
+#else
 
 std::string WriteWholeFile(const std::string& path, std::span<const unsigned char> bytes) {
     struct stat st {};
@@ -224,3 +333,13 @@ void GuardStandardDescriptors() {
         }
     }
 }
+
+int OpenScript(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int CloseDescriptor(int fd) {
+    return ::close(fd);
+}
+
+#endif

@@ -66,7 +66,16 @@ std::string WriteWholeFile(const std::string& path, std::span<const unsigned cha
 // cannot destroy other files. Returns what is wrong, or an empty string.
 std::string WritePicture(const std::string& path, std::span<const unsigned char> png);
 
+// Opens a script for reading; a descriptor, or -1 with errno set.
+int OpenScript(const std::string& path);
+int CloseDescriptor(int fd);
+
+// The standard descriptors as every system numbers them.
+constexpr int kStdIn = 0;
+constexpr int kStdOut = 1;
+
 // Makes sure descriptors 0, 1 and 2 are open, so that no file the program opens
 // takes the place of a closed standard stream. A closed one is replaced by a
 // descriptor that fails every read or write on it with EBADF, as before.
+// On Windows it puts them into binary mode instead.
 void GuardStandardDescriptors();
