@@ -66,7 +66,8 @@ else
             echo "cross-build: the 64-bit Windows build failed"
             exit 1
         }
-        export WINEARCH=win64 WINEPREFIX=$root/build/win64/wineprefix WINEDEBUG=-all
+        # A prefix of its own: the Windows check makes and owns build/win64/wineprefix.
+        export WINEARCH=win64 WINEPREFIX=$root/build/win64/sim-wineprefix WINEDEBUG=-all
         timeout 300 /usr/lib/wine/wine64 "$root/build/win64/tools/sim/kestrove-sim.exe" \
             "$(winepath -w "$recording" 2>/dev/null || echo "Z:$recording")" \
             >"$out/windows.txt" 2>"$out/windows-stderr.txt"
