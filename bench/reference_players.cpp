@@ -31,7 +31,7 @@ int HeadingOf(const AntInfo& ant, int player) {
 // How far from the other ant along its row the player likes to stand.
 constexpr std::int32_t kDistance = 250;
 // How many ticks ahead it checks a walk for rocks and shots.
-constexpr int kCareTicks = 4;
+constexpr int kCareTicks = 8;
 
 class CRefereeWindow : public CGameWindow {
 public:
