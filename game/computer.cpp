@@ -44,16 +44,17 @@ struct LevelTraits {
     int firePercent;       // aimed decisions that fire; the rest hold back
     int late;              // ticks late it sees the other ant
     int shotLate;          // ticks late it sees the other ant's shots
+    int heldSteps;         // steps of a walk it weighs the other ant's line over
 };
 
-// Easy sees the other ant seven ticks late and thinks again only as often, and
-// fires at one aimed chance in five, near misses too; normal sees it four ticks
-// late and rests three decisions after one that fired; hard sees everything as
-// it is.
+// Easy sees the other ant seven ticks late and thinks again only as often,
+// fires at one aimed chance in eight, near misses too, and so values a strike
+// the less; normal sees it four ticks late and rests three decisions after one
+// that fired; hard sees everything as it is.
 constexpr LevelTraits kLevels[] = {
-    {7, {6, 7}, 20, 20, false, 200, 1000, 0, 20, 7, 2},  // easy
-    {3, {6, 3}, 10, 4, true, 150, 1000, 3, 100, 4, 0},   // normal
-    {2, {6, 2}, 0, 0, true, 130, 1000, 0, 100, 0, 0},    // hard
+    {7, {6, 7}, 20, 20, false, 200, 1000, 0, 12, 7, 2, 4},  // easy
+    {3, {6, 3}, 10, 4, true, 150, 1000, 3, 100, 4, 0, 1},   // normal
+    {2, {6, 2}, 0, 0, true, 130, 1000, 0, 100, 0, 0, 1},    // hard
 };
 constexpr int kLongestLook = 7;
 
@@ -91,7 +92,7 @@ constexpr GamePoint kAcross[8] = {{1, -1}, {1, 1}, {1, 1}, {1, -1}, {1, 0}, {1, 
 
 // The score of a walk. A half hit costs kHalfHitCost, less kLaterDiscount for
 // each tick it is further off; a walk whose shot flies at the other ant earns
-// kStrikeWorth.
+// kStrikeWorth, in the share of its chances the level takes.
 constexpr int kHalfHitCost = 1000;
 constexpr int kLaterDiscount = 70;
 constexpr int kStrikeWorth = 500;
@@ -498,20 +499,26 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
     // Shots leave from both launch points in turn. Half the cost falls off
     // with the distance from the line, so that every step out of it counts,
     // even where one step does not yet clear it.
+    std::array<int, kWalkCount> exposed{};
     if (otherHeading >= 0) {
         const int h = otherHeading;
         const std::int32_t band = (h < 4 ? 2 : 1) * (kAntBox / 2 + kExposeMargin);
         for (int w = 0; w < kWalkCount; ++w) {
+            // Judged where the walk has led when it has been held as long as
+            // the level holds one.
+            const GamePoint at =
+                Walked(limit, ant.pt, kWalkX[w] * level.heldSteps, kWalkY[w] * level.heldSteps);
             std::int32_t miss = INT32_MAX;
             bool ahead = false;
             for (std::int32_t offset : {kNearLaunch, kFarLaunch}) {
                 const GamePoint launch = otherNext + GamePoint{offset + 2, offset + 2};
-                const GamePoint rel = next[w] + GamePoint{kAntBox / 2, kAntBox / 2} - launch;
+                const GamePoint rel = at + GamePoint{kAntBox / 2, kAntBox / 2} - launch;
                 ahead |= kHeadingStep[h].dx * rel.x + kHeadingStep[h].dy * rel.y > 0;
                 miss = std::min(miss, std::abs(kAcross[h].x * rel.x + kAcross[h].y * rel.y));
             }
             if (ahead && miss <= band) {
-                scores[w] -= level.exposeCost / 2 + level.exposeCost / 2 * (band - miss) / band;
+                exposed[w] = level.exposeCost / 2 + level.exposeCost / 2 * (band - miss) / band;
+                scores[w] -= exposed[w];
             }
         }
     }
@@ -539,7 +546,7 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
                                 !RockInTheWay(game, next[w] + GamePoint{mine.offset, mine.offset},
                                               {kHeadingStep[h].dx, kHeadingStep[h].dy}, flight);
             aimed |= static_cast<unsigned>(onLine) << w;
-            scores[w] += onLine ? kStrikeWorth : 0;
+            scores[w] += onLine ? kStrikeWorth * level.firePercent / 100 : 0;
         }
     }
 
@@ -575,7 +582,10 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
         // A stray walk, though none it sees would cost it a hit or a stand in
         // the other ant's line.
         const int stray = static_cast<int>(NextRandom() % kWalkCount);
-        best = scores[stray] >= scores[best] - kStrayTolerance ? stray : best;
+        best = exposed[stray] <= exposed[best] && harms[stray] <= harms[best] &&
+                       scores[stray] >= scores[best] - kStrayTolerance
+                   ? stray
+                   : best;
         fires = false;
     }
     if (fires && (m_nRest > 0 || static_cast<int>(NextRandom() % 100) >= level.firePercent)) {

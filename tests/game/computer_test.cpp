@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, ComputerPositionTest,
                          });
 
 // A stream of shots on its row, from an ant that faces it and holds its fire:
-// normal and hard step out of it instead of standing to trade shots, which
+// every level steps out of it instead of standing to trade shots, which
 // costs half hits within the same ticks.
 class ComputerStreamTest : public GameTest, public ::testing::WithParamInterface<ComputerLevel> {};
 
@@ -223,7 +223,8 @@ TEST_P(ComputerStreamTest, StepsOutOfAStreamOnItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ComputerStreamTest,
-                         ::testing::Values(ComputerLevel::Normal, ComputerLevel::Hard),
+                         ::testing::Values(ComputerLevel::Easy, ComputerLevel::Normal,
+                                           ComputerLevel::Hard),
                          [](const auto& info) { return ComputerLevelName(info.param); });
 
 // The reference players of the duels tool against each level over a few
