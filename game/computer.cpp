@@ -355,12 +355,12 @@ bool RockInTheWay(const GameState& game, GamePoint launch, GamePoint step, std::
                 }
                 continue;
             }
-            // Shots step 15 pixels, so t runs between the box's edges.
+            // A shot steps kShotStep pixels on an axis it moves along, so t
+            // runs between the ticks it reaches the box's near and far edges.
             std::int32_t a = by > 0 ? lo - from : from - (lo + kRockBox - 1);
             std::int32_t b = by > 0 ? lo + kRockBox - 1 - from : from - lo;
-            const std::int32_t speed = std::abs(by);
-            a = a <= 0 ? 0 : (a + speed - 1) / speed;
-            b = b < 0 ? -1 : b / speed;
+            a = a <= 0 ? 0 : (a + kShotStep - 1) / kShotStep;
+            b = b < 0 ? -1 : b / kShotStep;
             first = std::max(first, a);
             last = std::min(last, b);
         }
@@ -502,7 +502,11 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
     std::array<int, kWalkCount> exposed{};
     if (otherHeading >= 0) {
         const int h = otherHeading;
-        const std::int32_t band = (h < 4 ? 2 : 1) * (kAntBox / 2 + kExposeMargin);
+        // Across a diagonal line a pixel of x - y or x + y is half a pixel of
+        // distance; halved, both kinds of line share one band, and the
+        // division below is by a constant.
+        const int across = h < 4 ? 1 : 0;
+        constexpr std::int32_t band = kAntBox / 2 + kExposeMargin;
         for (int w = 0; w < kWalkCount; ++w) {
             // Judged where the walk has led when it has been held as long as
             // the level holds one.
@@ -516,6 +520,7 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
                 ahead |= kHeadingStep[h].dx * rel.x + kHeadingStep[h].dy * rel.y > 0;
                 miss = std::min(miss, std::abs(kAcross[h].x * rel.x + kAcross[h].y * rel.y));
             }
+            miss >>= across;
             if (ahead && miss <= band) {
                 exposed[w] = level.exposeCost / 2 + level.exposeCost / 2 * (band - miss) / band;
                 scores[w] -= exposed[w];
