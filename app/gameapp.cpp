@@ -29,7 +29,12 @@ BOOL CGameApp::InitInstance() {
     if (m_options.nScale != 0) {
         AfxSetDisplayScale(m_options.nScale);
     }
-    CMainFrame* pFrame = new CMainFrame;
+    // A replay says so in the caption, and of which file.
+    const std::string caption =
+        m_options.replayFile.empty()
+            ? std::string(CMainFrame::kCaption)
+            : std::string(CMainFrame::kCaption) + " - replay of " + m_options.replayFile;
+    CMainFrame* pFrame = new CMainFrame(caption.c_str());
     if (AfxGetMainWnd() != pFrame) {
         // The frame said why it opened no window (a picture it could not decode).
         delete pFrame;

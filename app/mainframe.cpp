@@ -12,7 +12,7 @@
 #include "res/resources.h"
 #include "res/templates/ids.h"
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(const char* caption)
     : m_rect(m_game.m_nLeft, m_game.m_nTop, m_game.m_nWidth, m_game.m_nHeight) {
     m_game.SetWindow(this);
 
@@ -29,7 +29,7 @@ CMainFrame::CMainFrame()
         return;
     }
 
-    Create(className, "Kestrove Trail Version", WS_SYSMENU, m_rect, nullptr, IDR_MAINMENU);
+    Create(className, caption, WS_SYSMENU, m_rect, nullptr, IDR_MAINMENU);
 
     m_memDC.CreateCompatibleDC(nullptr);
     CDC* pWindowDC = GetDC();

@@ -26,7 +26,10 @@ public:
     static constexpr UINT kGameTimer = 1;
     static constexpr UINT kTickMs = 80;
 
-    CMainFrame();
+    static constexpr const char* kCaption = "Kestrove Trail Version";
+
+    // The caption is the game's own unless a start says otherwise (a replay names its file).
+    explicit CMainFrame(const char* caption = kCaption);
     ~CMainFrame() override;
 
     const GameState& Game() const { return m_game; }

@@ -39,6 +39,7 @@ void BM_ComputerDecision(benchmark::State& state, ComputerLevel level) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+BENCHMARK_CAPTURE(BM_ComputerDecision, easy, ComputerLevel::Easy);
 BENCHMARK_CAPTURE(BM_ComputerDecision, normal, ComputerLevel::Normal);
 BENCHMARK_CAPTURE(BM_ComputerDecision, hard, ComputerLevel::Hard);
 

@@ -1,6 +1,8 @@
-// Plays the computer's levels against each other, against a standing ant and
+// Plays the computer's levels against reference players (a stander that holds
+// fire and never moves, and a player who sees the game three ticks late, with
+// and without anticipating what moved meanwhile), against each other and
 // against a random walker, over fixed seeds, and prints the results as tables.
-//   kestrove-duels [--games N]   (N games per pairing of levels, default 100)
+//   kestrove-duels [--games N]   (N seeds per table, default 100)
 
 #include <algorithm>
 #include <array>
@@ -8,19 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/computer.h"
-#include "game/input.h"
+#include "bench/reference_players.h"
 
 namespace {
 
 constexpr int kTickCap = 6000;  // eight minutes of play; a game still on then is a draw
-
-using Player = std::function<void(GameState&)>;
+constexpr ComputerLevel kLevels[] = {ComputerLevel::Easy, ComputerLevel::Normal,
+                                     ComputerLevel::Hard};
 
 // Walks one of the nine ways, chosen afresh every eight ticks from its own
 // generator, and never fires.
@@ -35,9 +34,7 @@ public:
             m_nRandom ^= m_nRandom << 5;
             m_walk = static_cast<int>(m_nRandom % 9);
         }
-        const int dx = m_walk % 3 - 1;
-        const int dy = m_walk / 3 - 1;
-        WritePlayerInput(game, m_nPlayer, InputOf(PlayerKeys{dx, dy, false}));
+        HoldKeys(game, m_nPlayer, {m_walk % 3 - 1, m_walk / 3 - 1, false});
     }
 
 private:
@@ -47,76 +44,8 @@ private:
     int m_walk = 0;
 };
 
-class CRefereeWindow : public CGameWindow {
-public:
-    void StartGameTimer() override {}
-    void KillGameTimer() override {}
-    void ShowWinner(const char* text) override {
-        m_winners.push_back(std::strcmp(text, "The Winner is Player 1") == 0 ? 0 : 1);
-    }
-    std::vector<int> m_winners;
-};
-
-struct Result {
-    int winner = -1;  // -1: a draw
-    int ticks = 0;
-    std::array<int, kPlayers> rockHalfHits{};
-};
-
 int HalfHits(const GameState& game, int p) {
     return 2 * game.m_hits[p] + game.m_halfHit[p];
-}
-
-// The half hits the rocks deal this tick: the hits check on a copy of the game
-// with every shot idle.
-std::array<int, kPlayers> RockHalfHits(const GameState& game) {
-    GameState probe = game;
-    for (auto& table : probe.m_shots) {
-        for (ShotInfo& shot : table) {
-            shot.nState = kShotIdle;
-        }
-    }
-    probe.CheckHits();
-    return {HalfHits(probe, 0) - HalfHits(game, 0), HalfHits(probe, 1) - HalfHits(game, 1)};
-}
-
-Result PlayGame(unsigned seed, const Player& p1, const Player& p2, bool countRocks) {
-    CRefereeWindow window;
-    GameState game;
-    game.m_random.Seed(seed);
-    game.SetWindow(&window);
-    game.SetupGame();
-    Result result;
-    while (result.ticks < kTickCap && window.m_winners.empty()) {
-        p1(game);
-        p2(game);
-        game.MoveAnts();
-        game.MoveShots();
-        if (countRocks) {
-            const auto rock = RockHalfHits(game);
-            result.rockHalfHits[0] += rock[0];
-            result.rockHalfHits[1] += rock[1];
-        }
-        game.CheckHits();
-        game.MoveRocks();
-        game.UpdateScoreboard();
-        game.CheckWinner();
-        ++result.ticks;
-    }
-    if (window.m_winners.size() == 1) {
-        result.winner = window.m_winners[0];
-    }
-    return result;
-}
-
-Player Computer(int player, ComputerLevel level) {
-    auto computer = std::make_shared<CComputerPlayer>(player, level);
-    return [computer](GameState& game) { computer->PlayTick(game); };
-}
-
-Player Walker(int player, unsigned seed) {
-    auto walker = std::make_shared<CRandomWalker>(player, seed * 2654435761u);
-    return [walker](GameState& game) { walker->PlayTick(game); };
 }
 
 int Median(std::vector<int> values) {
@@ -127,34 +56,47 @@ int Median(std::vector<int> values) {
     return values[values.size() / 2];
 }
 
-void AgainstStanding(int games) {
+struct Reference {
+    const char* name;
+    DuelPlayer (*make)(int player);
+};
+
+const Reference kReferences[] = {
+    {"idler (never a key)", [](int) { return Idler(); }},
+    {"stander (holds fire)", [](int p) { return Stander(p); }},
+    {"reactive, 240 ms late", [](int p) { return Reactive(p, false); }},
+    {"reactive, anticipating", [](int p) { return Reactive(p, true); }},
+};
+
+// Each reference player against each level; the computer is Player 2 on odd seeds.
+void AgainstReferences(int games) {
     std::printf(
-        "\n%d seeds against a standing ant that never fires (the computer is Player 2 on "
-        "odd seeds)\n\n",
-        games);
-    std::printf("| level | wins | losses | draws | median ticks to win | most ticks to win |\n");
-    std::printf("| --- | --- | --- | --- | --- | --- |\n");
-    for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
-        int wins = 0, losses = 0, draws = 0;
-        std::vector<int> ticks;
-        for (int seed = 1; seed <= games; ++seed) {
-            const int me = seed % 2;
-            const Player idle = [](GameState&) {};
-            const Player computer = Computer(me, level);
-            const Result r = PlayGame(static_cast<unsigned>(seed), me == 0 ? computer : idle,
-                                      me == 1 ? computer : idle, false);
-            if (r.winner == me) {
-                ++wins;
+        "\n%d seeds of each reference player against each level (the computer is Player 2 on "
+        "odd seeds, a draw at %d ticks): the reference player's wins / the computer's wins / "
+        "draws, and the median ticks of a game\n\n",
+        games, kTickCap);
+    std::printf("| reference player | easy | normal | hard |\n");
+    std::printf("| --- | --- | --- | --- |\n");
+    for (const Reference& reference : kReferences) {
+        std::printf("| %s |", reference.name);
+        for (ComputerLevel level : kLevels) {
+            int won = 0, lost = 0, draws = 0;
+            std::vector<int> ticks;
+            for (int seed = 1; seed <= games; ++seed) {
+                const int me = seed % 2;
+                const DuelPlayer computer = Computer(me, level);
+                const DuelPlayer them = reference.make(1 - me);
+                const DuelResult r =
+                    PlayDuel(static_cast<unsigned>(seed), me == 0 ? computer : them,
+                             me == 1 ? computer : them, kTickCap);
                 ticks.push_back(r.ticks);
-            } else if (r.winner < 0) {
-                ++draws;
-            } else {
-                ++losses;
+                won += r.winner == 1 - me;
+                lost += r.winner == me;
+                draws += r.winner < 0;
             }
+            std::printf(" %d / %d / %d, %d |", won, lost, draws, Median(ticks));
         }
-        std::printf("| %s | %d | %d | %d | %d | %d |\n", ComputerLevelName(level), wins, losses,
-                    draws, Median(ticks),
-                    ticks.empty() ? 0 : *std::max_element(ticks.begin(), ticks.end()));
+        std::printf("\n");
     }
 }
 
@@ -175,24 +117,41 @@ void Pairings(int games) {
         std::vector<int> ticks;
         for (int seed = 1; seed <= games; ++seed) {
             const int h = seed % 2;
-            const Player a = Computer(h, high);
-            const Player b = Computer(1 - h, low);
-            const Result r =
-                PlayGame(static_cast<unsigned>(seed), h == 0 ? a : b, h == 0 ? b : a, false);
+            const DuelPlayer a = Computer(h, high);
+            const DuelPlayer b = Computer(1 - h, low);
+            const DuelResult r =
+                PlayDuel(static_cast<unsigned>(seed), h == 0 ? a : b, h == 0 ? b : a, kTickCap);
             ticks.push_back(r.ticks);
-            if (r.winner == h) {
-                ++highWins;
-            } else if (r.winner < 0) {
-                ++draws;
-            } else {
-                ++lowWins;
-            }
+            highWins += r.winner == h;
+            lowWins += r.winner == 1 - h;
+            draws += r.winner < 0;
         }
         std::printf("| %s | %s | %d | %d | %d | %.0f%% | %d |\n", ComputerLevelName(high),
                     ComputerLevelName(low), highWins, lowWins, draws, 100.0 * highWins / games,
                     Median(ticks));
     }
 }
+
+// The half hits the rocks deal this tick: the hits check on a copy of the game
+// with every shot idle.
+std::array<int, kPlayers> RockHalfHits(const GameState& game) {
+    GameState probe = game;
+    for (auto& table : probe.m_shots) {
+        for (ShotInfo& shot : table) {
+            shot.nState = kShotIdle;
+        }
+    }
+    probe.CheckHits();
+    return {HalfHits(probe, 0) - HalfHits(game, 0), HalfHits(probe, 1) - HalfHits(game, 1)};
+}
+
+class CQuietWindow : public CGameWindow {
+public:
+    void StartGameTimer() override {}
+    void KillGameTimer() override {}
+    void ShowWinner(const char*) override { over = true; }
+    bool over = false;
+};
 
 void RockHits(int games) {
     std::printf(
@@ -202,19 +161,33 @@ void RockHits(int games) {
     std::printf("| player | ticks played | rock half hits | per 1000 ticks |\n");
     std::printf("| --- | --- | --- | --- |\n");
     long walkerTicks = 0, walkerHits = 0;
-    for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
+    for (ComputerLevel level : kLevels) {
         long ticks = 0, hits = 0;
         for (int seed = 1; seed <= games; ++seed) {
             const int me = seed % 2;
-            const Player computer = Computer(me, level);
-            const Player walker = Walker(1 - me, static_cast<unsigned>(seed));
-            const Result r = PlayGame(static_cast<unsigned>(seed), me == 0 ? computer : walker,
-                                      me == 1 ? computer : walker, true);
-            ticks += r.ticks;
-            hits += r.rockHalfHits[me];
-            walkerTicks += r.ticks;
-            walkerHits += r.rockHalfHits[1 - me];
+            CComputerPlayer computer(me, level);
+            CRandomWalker walker(1 - me, static_cast<unsigned>(seed) * 2654435761u);
+            CQuietWindow window;
+            GameState game;
+            game.m_random.Seed(static_cast<unsigned>(seed));
+            game.SetWindow(&window);
+            game.SetupGame();
+            for (int tick = 0; tick < kTickCap && !window.over; ++tick) {
+                computer.PlayTick(game);
+                walker.PlayTick(game);
+                game.MoveAnts();
+                game.MoveShots();
+                const auto rock = RockHalfHits(game);
+                hits += rock[me];
+                walkerHits += rock[1 - me];
+                game.CheckHits();
+                game.MoveRocks();
+                game.UpdateScoreboard();
+                game.CheckWinner();
+                ++ticks;
+            }
         }
+        walkerTicks += ticks;
         std::printf("| %s | %ld | %ld | %.2f |\n", ComputerLevelName(level), ticks, hits,
                     1000.0 * hits / ticks);
     }
@@ -238,7 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrove-duels: --games needs a number of at least 1\n");
         return 2;
     }
-    AgainstStanding(20);
+    AgainstReferences(games);
     Pairings(games);
     RockHits(games);
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "game/geometry.h"
@@ -35,17 +36,28 @@ struct Sight {
 struct LevelTraits {
     int reaction;  // ticks from one decision to the next; the keys stay held between
     Sight sight;
-    int blunderPercent;  // decisions that are a random walk instead of the best
-    int aimSlack;        // pixels it overrates the other ant's square by: it fires at near misses
-    bool leads;          // aims where the other ant is walking to, not where it stands
+    int blunderPercent;    // decisions that are a random walk instead of the best
+    int aimSlack;          // pixels it overrates the other ant's square by: it fires at near misses
+    bool leads;            // aims where the other ant is walking to, not where it stands
+    std::int32_t comfort;  // nearer than this on both axes it walks away
+    int exposeCost;        // standing where the other ant's next shots would fly
+    int rest;              // decisions it holds its fire after one that fired
+    int firePercent;       // aimed decisions that fire; the rest hold back
+    int late;              // ticks late it sees the other ant
+    int shotLate;          // ticks late it sees the other ant's shots
+    int heldSteps;         // steps of a walk it weighs the other ant's line over
 };
 
+// Easy sees the other ant seven ticks late and thinks again only as often,
+// fires at one aimed chance in eight, near misses too, and so values a strike
+// the less; normal sees it four ticks late and rests three decisions after one
+// that fired; hard sees everything as it is.
 constexpr LevelTraits kLevels[] = {
-    {5, {2, 5}, 30, 20, false},  // easy
-    {3, {2, 3}, 5, 4, true},     // normal
-    {2, {2, 2}, 0, 0, true},     // hard
+    {7, {6, 7}, 20, 20, false, 200, 1000, 0, 12, 7, 2, 4},  // easy
+    {3, {6, 3}, 10, 4, true, 150, 1000, 3, 100, 4, 0, 1},   // normal
+    {2, {6, 2}, 0, 0, true, 130, 1000, 0, 100, 0, 0, 1},    // hard
 };
-constexpr int kLongestLook = 5;
+constexpr int kLongestLook = 7;
 
 // Walk w steps kWalkX[w] and kWalkY[w].
 constexpr int kWalkCount = 9;
@@ -72,7 +84,7 @@ constexpr GamePoint kAcross[8] = {{1, -1}, {1, 1}, {1, 1}, {1, -1}, {1, 0}, {1, 
 
 // The score of a walk. A half hit costs kHalfHitCost, less kLaterDiscount for
 // each tick it is further off; a walk whose shot flies at the other ant earns
-// kStrikeWorth.
+// kStrikeWorth, in the share of its chances the level takes.
 constexpr int kHalfHitCost = 1000;
 constexpr int kLaterDiscount = 70;
 constexpr int kStrikeWorth = 500;
@@ -80,9 +92,12 @@ constexpr int kLineCost = 2;  // per pixel of walking to a line with the other a
 // How far off a row or column, or a diagonal, a shot still strikes.
 constexpr std::int32_t kStraightAim = 20;
 constexpr std::int32_t kDiagonalAim = 25;
-constexpr int kCloseCost = 4;  // per pixel nearer than kComfort on both axes
-constexpr std::int32_t kComfort = 110;
-constexpr int kKeepWorth = 4;  // holding on to the last walk, against dithering
+constexpr int kCloseCost = 4;  // per pixel nearer than the level's comfort on both axes
+constexpr int kKeepWorth = 4;
+// How much worse than the best a stray walk of a blunder may be.
+constexpr int kStrayTolerance = 300;
+// How far beside the other ant's line of fire it still counts itself on it.
+constexpr std::int32_t kExposeMargin = 20;  // holding on to the last walk, against dithering
 
 // Rocks drift at most this many pixels a tick. One placed anew comes in at the
 // top or the bottom edge, too far to touch an ant within three ticks.
@@ -185,9 +200,10 @@ bool ShotThreat(const ShotInfo& shot, int slot, GamePoint me, int lookAhead, int
 
 // The intact rocks and the other player's shots that can reach an ant at me
 // within the look-ahead, as they will stand delay ticks from now and leaving
-// out the shot in slot skip; returns how many.
-int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, int delay, int skip,
-                Threat* threats) {
+// out the shot in slot skip; returns how many. The shots are seen late ticks
+// late: where they were then, and those launched since not at all.
+int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, int delay, int late,
+                int skip, Threat* threats) {
     int count = 0;
     const int rockLook = sight.rocks;
     // The ant may walk delay steps before the look-ahead starts.
@@ -228,11 +244,13 @@ int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, in
     };
     glanceAt(oldest + kCursorSlots, kCursorSlots - 1);
     glanceAt(std::max(0, oldest), cursor);
+    // A shot leaves every second tick at most, from the slot at the cursor or before it.
+    nearShots &= late > 0 ? ~((1u << (late / 2 + 1)) - 1) : ~0u;
     for (; nearShots != 0; nearShots &= nearShots - 1) {
         const int k = std::countr_zero(nearShots);
         const int slot = cursor >= k ? cursor - k : cursor - k + kCursorSlots;
-        count +=
-            ShotThreat(shots[slot], slot, me, sight.shots, delay, threats[count]) & (slot != skip);
+        count += ShotThreat(shots[slot], slot, me, sight.shots, delay - late, threats[count]) &
+                 (slot != skip);
     }
     return count;
 }
@@ -291,14 +309,58 @@ int BestWalk(const std::array<int, kWalkCount>& scores) {
 // How far an ant is from a line along which its shot would fly into the other
 // ant's square (a row, a column or a diagonal), the other being apart from it;
 // counted in pixels of straight walking, since a diagonal step closes a
-// diagonal's gap twice as fast.
-std::int32_t LineGap(GamePoint apart, std::int32_t offset) {
+// diagonal's gap twice as fast. The line the other ant faces along is left
+// out (skip, as kLineOf gives it): there the other's shots fly too.
+std::int32_t LineGap(GamePoint apart, std::int32_t offset, int skip) {
     // The shot leaves offset pixels into the ant's square; aim at the middle of the other's.
     const std::int32_t lag = offset - kAntBox / 2;
-    const std::int32_t straight = std::min(std::abs(apart.y - lag), std::abs(apart.x - lag));
-    const std::int32_t diagonal =
-        std::min(std::abs(apart.x - apart.y), std::abs(apart.x + apart.y - 2 * lag));
-    return std::max(0, std::min(straight - kStraightAim, (diagonal - kDiagonalAim) / 2));
+    const std::int32_t gaps[4] = {
+        std::abs(apart.y - lag) - kStraightAim,
+        std::abs(apart.x - lag) - kStraightAim,
+        (std::abs(apart.x - apart.y) - kDiagonalAim) / 2,
+        (std::abs(apart.x + apart.y - 2 * lag) - kDiagonalAim) / 2,
+    };
+    std::int32_t gap = INT32_MAX;
+    for (int line = 0; line < 4; ++line) {
+        gap = line == skip ? gap : std::min(gap, gaps[line]);
+    }
+    return std::max(0, gap);
+}
+
+// The line of LineGap each heading runs along: up-left and down-right keep
+// x - y, up-right and down-left x + y, up and down the column, left and right the row.
+constexpr int kLineOf[8] = {2, 3, 3, 2, 1, 1, 0, 0};
+
+// Whether a rock's body stops a shot leaving from launch with step before it
+// has flown ticks ticks: some tick t of 1 to ticks puts it in a rock's box,
+// the rocks taken where they stand.
+bool RockInTheWay(const GameState& game, GamePoint launch, GamePoint step, std::int32_t ticks) {
+    for (const RockInfo& rock : game.m_rocks) {
+        std::int32_t first = 1;
+        std::int32_t last = ticks;
+        // On each axis the ticks at which rock.pt <= launch + t * step < rock.pt + kRockBox.
+        for (const auto& [from, by, lo] :
+             {std::tuple{launch.x, step.x, rock.pt.x}, std::tuple{launch.y, step.y, rock.pt.y}}) {
+            if (by == 0) {
+                if (from < lo || from >= lo + kRockBox) {
+                    last = 0;
+                }
+                continue;
+            }
+            // A shot steps kShotStep pixels on an axis it moves along, so t
+            // runs between the ticks it reaches the box's near and far edges.
+            std::int32_t a = by > 0 ? lo - from : from - (lo + kRockBox - 1);
+            std::int32_t b = by > 0 ? lo + kRockBox - 1 - from : from - lo;
+            a = a <= 0 ? 0 : (a + kShotStep - 1) / kShotStep;
+            b = b < 0 ? -1 : b / kShotStep;
+            first = std::max(first, a);
+            last = std::min(last, b);
+        }
+        if (first <= last) {
+            return true;
+        }
+    }
+    return false;
 }
 
 constexpr const char* kLevelNames[] = {"easy", "normal", "hard"};
@@ -337,15 +399,23 @@ PlayerKeys CComputerPlayer::Decide(const GameState& game) {
         game.m_shots[1].size() < kShotSlots) {
         return {};
     }
-    // The other ant's walk, seen from where it stood a tick ago; a jump (a new
-    // game) is no walk.
-    const GamePoint other = game.m_ants[1 - m_nPlayer].pt;
-    GamePoint otherWalk = other - m_otherLast;
-    if (!m_bSawOther || std::abs(otherWalk.x) > kAntStep || std::abs(otherWalk.y) > kAntStep) {
-        otherWalk = {0, 0};
+    // The other ant as the level sees it, some ticks late, and its walk then;
+    // a jump (a new game) is no walk, and starts the trail afresh.
+    const AntInfo& other = game.m_ants[1 - m_nPlayer];
+    if (m_nTrail > 0) {
+        const GamePoint jump = other.pt - m_otherTrail[(m_nTrail - 1) % kTrail].pt;
+        if (std::abs(jump.x) > kAntStep || std::abs(jump.y) > kAntStep) {
+            m_nTrail = 0;
+        }
     }
-    m_otherLast = other;
-    m_bSawOther = true;
+    m_otherTrail[m_nTrail % kTrail] = other;
+    // Past a full trail only the place in it matters.
+    m_nTrail = m_nTrail >= 2 * kTrail ? kTrail + (m_nTrail + 1) % kTrail : m_nTrail + 1;
+    const int late = std::min(kLevels[static_cast<int>(m_level)].late, m_nTrail - 1);
+    const AntInfo& seen = m_otherTrail[(m_nTrail - 1 - late) % kTrail];
+    const GamePoint otherWalk = m_nTrail - 2 - late >= 0
+                                    ? seen.pt - m_otherTrail[(m_nTrail - 2 - late) % kTrail].pt
+                                    : GamePoint{0, 0};
 
     if (m_nWait > 0) {
         if (--m_nWait == 0) {
@@ -354,7 +424,7 @@ PlayerKeys CComputerPlayer::Decide(const GameState& game) {
         return m_keys;
     }
     m_nWait = kLevels[static_cast<int>(m_level)].reaction - 1;
-    m_keys = Choose(game, otherWalk);
+    m_keys = Choose(game, seen, otherWalk);
     return m_keys;
 }
 
@@ -368,18 +438,20 @@ void CComputerPlayer::LookAround(const GameState& game) {
     const GamePoint limit = CornerLimit(game);
     m_seenFrom = Walked(limit, game.m_ants[m_nPlayer].pt, m_keys.dx, m_keys.dy);
     m_nSeenCursor = game.m_shotCursor[other];
-    m_nLaunchSlot = game.g_shotTick[other] == 0 ? m_nSeenCursor : -1;
+    const int late = kLevels[static_cast<int>(m_level)].shotLate;
+    m_nLaunchSlot = game.g_shotTick[other] == 0 && late == 0 ? m_nSeenCursor : -1;
     Threat threats[kMostThreats];
-    const int count = FindThreats(game, m_nPlayer, m_seenFrom, sight, 1, m_nLaunchSlot, threats);
+    const int count =
+        FindThreats(game, m_nPlayer, m_seenFrom, sight, 1, late, m_nLaunchSlot, threats);
     m_seenHarms = Harms(m_seenFrom, limit, threats, count, sight);
     m_bLookedAround = true;
 }
 
-PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
+PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAnt,
+                                   GamePoint otherWalk) {
     const LevelTraits& level = kLevels[static_cast<int>(m_level)];
     const int other = 1 - m_nPlayer;
     const AntInfo& ant = game.m_ants[m_nPlayer];
-    const AntInfo& otherAnt = game.m_ants[other];
     const GamePoint limit = CornerLimit(game);
     const GamePoint otherNext =
         Walked(limit, otherAnt.pt, otherWalk.x / kAntStep, otherWalk.y / kAntStep);
@@ -388,13 +460,49 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
     // First what each walk is worth where it leads.
     std::array<int, kWalkCount> scores;
     std::array<GamePoint, kWalkCount> next;
+    const int otherHeading = HeadingOf(otherAnt, other);
+    const int otherLine = otherHeading >= 0 ? kLineOf[otherHeading] : -1;
     for (int w = 0; w < kWalkCount; ++w) {
         next[w] = Walked(limit, ant.pt, kWalkX[w], kWalkY[w]);
         const GamePoint apart = otherNext - next[w];
-        scores[w] = -kLineCost * LineGap(apart, mine.offset) -
-                    kCloseCost * std::max(0, kComfort - Apart(otherNext, next[w]));
+        scores[w] = -kLineCost * LineGap(apart, mine.offset, otherLine) -
+                    kCloseCost * std::max(0, level.comfort - Apart(otherNext, next[w]));
     }
     scores[WalkIndex(m_keys.dx, m_keys.dy)] += kKeepWorth;
+
+    // Out of the line the other ant faces: its next shots, not yet fired,
+    // would fly along it, and a stream there cannot be dodged shot by shot.
+    // Shots leave from both launch points in turn. Half the cost falls off
+    // with the distance from the line, so that every step out of it counts,
+    // even where one step does not yet clear it.
+    std::array<int, kWalkCount> exposed{};
+    if (otherHeading >= 0) {
+        const int h = otherHeading;
+        // Across a diagonal line a pixel of x - y or x + y is half a pixel of
+        // distance; halved, both kinds of line share one band, and the
+        // division below is by a constant.
+        const int across = h < 4 ? 1 : 0;
+        constexpr std::int32_t band = kAntBox / 2 + kExposeMargin;
+        for (int w = 0; w < kWalkCount; ++w) {
+            // Judged where the walk has led when it has been held as long as
+            // the level holds one.
+            const GamePoint at =
+                Walked(limit, ant.pt, kWalkX[w] * level.heldSteps, kWalkY[w] * level.heldSteps);
+            std::int32_t miss = INT32_MAX;
+            bool ahead = false;
+            for (std::int32_t offset : {kNearLaunch, kFarLaunch}) {
+                const GamePoint launch = otherNext + GamePoint{offset + 2, offset + 2};
+                const GamePoint rel = at + GamePoint{kAntBox / 2, kAntBox / 2} - launch;
+                ahead |= kHeadingStep[h].dx * rel.x + kHeadingStep[h].dy * rel.y > 0;
+                miss = std::min(miss, std::abs(kAcross[h].x * rel.x + kAcross[h].y * rel.y));
+            }
+            miss >>= across;
+            if (ahead && miss <= band) {
+                exposed[w] = level.exposeCost / 2 + level.exposeCost / 2 * (band - miss) / band;
+                scores[w] -= exposed[w];
+            }
+        }
+    }
 
     // Its shot, when one can leave this tick, leaves from where the walk takes
     // the ant along the walk's heading, aimed at where the other ant will be
@@ -415,10 +523,11 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
             const GamePoint toAim = middle - next[w];
             const bool ahead = kHeadingStep[h].dx * toAim.x + kHeadingStep[h].dy * toAim.y > 0;
             const std::int32_t miss = std::abs(kAcross[h].x * toAim.x + kAcross[h].y * toAim.y);
-            const unsigned onLine =
-                (heading >= 0) & ahead & (miss <= (h < 4 ? 2 : 1) * (aimSize / 2));
-            aimed |= onLine << w;
-            scores[w] += onLine ? kStrikeWorth : 0;
+            const bool onLine = heading >= 0 && ahead && miss <= (h < 4 ? 2 : 1) * (aimSize / 2) &&
+                                !RockInTheWay(game, next[w] + GamePoint{mine.offset, mine.offset},
+                                              {kHeadingStep[h].dx, kHeadingStep[h].dy}, flight);
+            aimed |= static_cast<unsigned>(onLine) << w;
+            scores[w] += onLine ? kStrikeWorth * level.firePercent / 100 : 0;
         }
     }
 
@@ -432,7 +541,8 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
     std::array<int, kWalkCount> harms = m_seenHarms;
     Threat threats[kMostThreats];
     if (!seen) {
-        const int count = FindThreats(game, m_nPlayer, ant.pt, level.sight, 0, -1, threats);
+        const int count =
+            FindThreats(game, m_nPlayer, ant.pt, level.sight, 0, level.shotLate, -1, threats);
         harms = Harms(ant.pt, limit, threats, count, level.sight);
     } else if (m_nLaunchSlot >= 0 && ShotThreat(game.m_shots[other][m_nLaunchSlot], m_nLaunchSlot,
                                                 ant.pt, level.sight.shots, 0, threats[0])) {
@@ -450,9 +560,19 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
     int best = BestWalk(scores);
     bool fires = (aimed >> best & 1u) != 0;
     if (level.blunderPercent > 0 && static_cast<int>(NextRandom() % 100) < level.blunderPercent) {
-        best = static_cast<int>(NextRandom() % kWalkCount);
+        // A stray walk, though none it sees would cost it a hit or a stand in
+        // the other ant's line.
+        const int stray = static_cast<int>(NextRandom() % kWalkCount);
+        best = exposed[stray] <= exposed[best] && harms[stray] <= harms[best] &&
+                       scores[stray] >= scores[best] - kStrayTolerance
+                   ? stray
+                   : best;
         fires = false;
     }
+    if (fires && (m_nRest > 0 || static_cast<int>(NextRandom() % 100) >= level.firePercent)) {
+        fires = false;
+    }
+    m_nRest = fires ? level.rest : std::max(0, m_nRest - 1);
     // Right after a launch the fire key only moves the cursor on; pressing it
     // then readies the next shot for the moment the ants line up.
     return {kWalkX[best], kWalkY[best], fires || !mine.ready};

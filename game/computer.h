@@ -47,17 +47,20 @@ public:
     ComputerLevel Level() const { return m_level; }
 
 private:
-    PlayerKeys Choose(const GameState& game, GamePoint otherWalk);
+    PlayerKeys Choose(const GameState& game, const AntInfo& otherAnt, GamePoint otherWalk);
     void LookAround(const GameState& game);
     std::uint32_t NextRandom();
 
     int m_nPlayer;
     ComputerLevel m_level;
-    PlayerKeys m_keys;        // chosen at the last decision
-    int m_nWait = 0;          // ticks until the next decision
-    GamePoint m_otherLast{};  // the other ant's corner at the last tick
-    bool m_bSawOther = false;
+    PlayerKeys m_keys;  // chosen at the last decision
+    int m_nWait = 0;    // ticks until the next decision
+    // The other ant over the last ticks, the latest at m_nTrail - 1 (mod kTrail).
+    static constexpr int kTrail = 8;
+    std::array<AntInfo, kTrail> m_otherTrail{};
+    int m_nTrail = 0;
     std::uint32_t m_nRandom;  // its own generator's state
+    int m_nRest = 0;          // decisions it still holds its fire
 
     // What the look around on the tick before a decision found: the half hits
     // each walk would take from where the decision starts, that place, the

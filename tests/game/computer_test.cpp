@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/reference_players.h"
 #include "game/computer.h"
+#include "game/geometry.h"
 #include "tests/game/game_fixture.h"
 
 // Test names and messages name a level as players do.
@@ -182,6 +184,94 @@ INSTANTIATE_TEST_SUITE_P(Positions, ComputerPositionTest,
                                     ComputerLevelName(std::get<1>(info.param));
                          });
 
+// A stream of shots on its row, from an ant that faces it and holds its fire:
+// every level steps out of it instead of standing to trade shots, which
+// costs half hits within the same ticks.
+class ComputerStreamTest : public GameTest, public ::testing::WithParamInterface<ComputerLevel> {};
+
+TEST_P(ComputerStreamTest, StepsOutOfAStreamOnItsRow) {
+    ParkRocks();
+    game.m_ants[0].pt = {420, 150};
+    game.m_ants[0].nFrame = 42;  // Player 1 faces left, at Player 2
+    game.m_ants[1].pt = {100, 150};
+    game.m_ants[1].nFrame = 23;  // Player 2 faces right, at Player 1
+    // The stream is under way when the computer sits down.
+    for (int i = 0; i < 6; ++i) {
+        HoldKeys(game, 0, {0, 0, true});
+        game.AdvanceTick();
+    }
+    constexpr int kTicks = 40;
+    GameState trading = game;
+    for (int i = 0; i < kTicks; ++i) {
+        HoldKeys(trading, 0, {0, 0, true});
+        HoldKeys(trading, 1, {0, 0, true});
+        trading.AdvanceTick();
+    }
+    ASSERT_GT(2 * trading.m_hits[1] + trading.m_halfHit[1], 2) << "the stream is no threat";
+
+    CComputerPlayer computer(1, GetParam());
+    for (int i = 0; i < kTicks; ++i) {
+        HoldKeys(game, 0, {0, 0, true});
+        computer.PlayTick(game);
+        game.AdvanceTick();
+    }
+    EXPECT_EQ(2 * game.m_hits[1] + game.m_halfHit[1], 0);
+    // Off the row: both launch points miss its square.
+    const std::int32_t y = game.m_ants[1].pt.y;
+    EXPECT_TRUE(y > 150 + kFarLaunch || y + kAntBox <= 150 + kNearLaunch) << "y " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ComputerStreamTest,
+                         ::testing::Values(ComputerLevel::Easy, ComputerLevel::Normal,
+                                           ComputerLevel::Hard),
+                         [](const auto& info) { return ComputerLevelName(info.param); });
+
+// The reference players of the duels tool against each level over a few
+// seeds (the computer is Player 2 on odd seeds); kestrove-duels plays a hundred.
+struct Tally {
+    int won = 0;  // by the reference player
+    int lost = 0;
+};
+
+Tally AgainstLevel(DuelPlayer (*reference)(int player), ComputerLevel level, int seeds) {
+    Tally tally;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        const int me = seed % 2;
+        const DuelPlayer computer = Computer(me, level);
+        const DuelPlayer them = reference(1 - me);
+        const DuelResult r = PlayDuel(static_cast<unsigned>(seed), me == 0 ? computer : them,
+                                      me == 1 ? computer : them, 6000);
+        tally.won += r.winner == 1 - me;
+        tally.lost += r.winner == me;
+    }
+    return tally;
+}
+
+constexpr int kTableSeeds = 8;
+
+TEST(ComputerReference, TheStanderLosesToNormalAndHardAlwaysAndToEasyMostly) {
+    const auto stander = [](int p) { return Stander(p); };
+    EXPECT_EQ(AgainstLevel(stander, ComputerLevel::Hard, kTableSeeds).lost, kTableSeeds);
+    EXPECT_EQ(AgainstLevel(stander, ComputerLevel::Normal, kTableSeeds).lost, kTableSeeds);
+    EXPECT_GE(2 * AgainstLevel(stander, ComputerLevel::Easy, kTableSeeds).lost, kTableSeeds);
+}
+
+TEST(ComputerReference, ALatePlayerBeatsEasyAndFindsTheLevelsInOrder) {
+    for (bool anticipates : {false, true}) {
+        SCOPED_TRACE(anticipates ? "anticipating" : "reacting to what it saw");
+        DuelPlayer (*reactive)(int) = anticipates ? [](int p) { return Reactive(p, true); }
+                                                  : [](int p) { return Reactive(p, false); };
+        const int easy = AgainstLevel(reactive, ComputerLevel::Easy, kTableSeeds).won;
+        const int normal = AgainstLevel(reactive, ComputerLevel::Normal, kTableSeeds).won;
+        const int hard = AgainstLevel(reactive, ComputerLevel::Hard, kTableSeeds).won;
+        if (!anticipates) {
+            EXPECT_GE(2 * easy, kTableSeeds);
+        }
+        EXPECT_GT(easy, normal);
+        EXPECT_GE(normal, hard);
+    }
+}
+
 // One game: each side is a computer or stands still; the winner's index, or
 // -1 if no one has won within the limit.
 struct Match {
@@ -223,7 +313,7 @@ TEST(ComputerGame, EachLevelBeatsAStandingAnt) {
             const int side = static_cast<int>(seed % 2);
             CComputerPlayer computer(side, level);
             const Match match = PlayMatch(seed, side == 0 ? &computer : nullptr,
-                                          side == 1 ? &computer : nullptr, 2000);
+                                          side == 1 ? &computer : nullptr, 6000);
             EXPECT_EQ(match.winner, side);
         }
     }

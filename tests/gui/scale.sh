@@ -195,7 +195,7 @@ poll "File > New to start a game" eval \
 expect_changes_add_up 1
 finish_game
 
-# --- The desktop's scale fits the screen; the option's is taken as given ------
+# --- The desktop's scale fits the screen, and so does the option's -----------
 # 384 dpi asks for 4; the largest that fits is 2 on a 1600 x 1200 screen.
 fits=4
 while ((fits > 1 && (fits * 600 > screen_w || fits * 440 > screen_h))); do ((fits--)); done
@@ -204,8 +204,18 @@ start_game dpi-384
 [ "$(size "$window")" = "$((fits * 600))x$((fits * 440))" ] ||
     fail "at 384 dpi on ${screen_w}x${screen_h} the window is $(size "$window"), not scale $fits"
 finish_game
+# --scale 3 does not fit a 1600 x 1200 screen: it is reduced, with one line saying so.
 start_game scale-3 --scale 3
-[ "$(size "$window")" = "1800x1320" ] || fail "at --scale 3 the window is $(size "$window"), not 1800x1320"
+fits=3
+while ((fits > 1 && (fits * 600 > screen_w || fits * 440 > screen_h))); do ((fits--)); done
+[ "$(size "$window")" = "$((fits * 600))x$((fits * 440))" ] ||
+    fail "at --scale 3 on ${screen_w}x${screen_h} the window is $(size "$window"), not scale $fits"
 finish_game
+if ((fits < 3)); then
+    expected="kestrove: --scale 3 does not fit the ${screen_w}x${screen_h} screen; using $fits"
+    # The program's own lines; a sanitizer's report of suppressions may follow.
+    said=$(grep '^kestrove:' "$out/scale-3.log")
+    [ "$said" = "$expected" ] || fail "--scale 3 said '$said', not '$expected'"
+fi
 
 echo "scale: all checks passed; screenshots in $out"

@@ -208,7 +208,11 @@ replay() {  # NAME SCRIPT [winner]: with "winner", the winner's box is answered
     printf '%b' "$2" >"$out/$1.txt"
     printf '%bpaint %s\n' "$2" "$out/$1-driver.png" | "$sim" >/dev/null ||
         fail "the driver could not play $1.txt"
+    # The caption says it is a replay, and of which file.
+    local own=$caption
+    caption="$own - replay of $out/$1.txt"
     start_game "$1" --replay "$out/$1.txt"
+    caption=$own
     if [ "${3-}" = winner ]; then
         wait_window kestrove
         xdotool key Return

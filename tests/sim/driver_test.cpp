@@ -230,10 +230,11 @@ TEST(Driver, TheComputerPlaysAPlayerToAWinAndLetsGo) {
         ASSERT_EQ(run.status, 0) << run.errors;
         ASSERT_EQ(run.lines.size(), 4u);
         EXPECT_TRUE(Has(run.lines[0], R"("ants":[{"nFrame":42,"x":520,"y":175,)"));
-        EXPECT_FALSE(Has(run.lines[0], R"("shotCursor":[0,0])"));  // it has fired
         EXPECT_EQ(run.lines[1], R"({"type":"message","text":"The Winner is Player 2"})");
         EXPECT_LT(NumberField(run.lines[2], "ticks"), 3030);
         EXPECT_TRUE(Has(run.lines[2], R"("ants":[{"nFrame":42,"x":520,"y":175,)"));
+        // Easy takes few of its chances, so its first shot may come late; by the win it has fired.
+        EXPECT_FALSE(Has(run.lines[2], R"("shotCursor":[0,0])"));
         EXPECT_TRUE(Has(run.lines[3], R"("keyDown":[])"));
     }
 }

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdio>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
 #include "platform/ui/fltk/menubar.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
+#include "platform/ui/winapp.h"
 
 namespace {
 
@@ -48,14 +50,20 @@ int DisplayScale() {
 }
 
 void FitDisplayScale(int width, int height) {
-    // A scale the user chose is taken as given, even where the window then
-    // runs off the screen: they asked for it.
-    if (g_scale > 0) {
-        return;
-    }
     int screenWidth = 0;
     int screenHeight = 0;
     x11::ScreenSize(screenWidth, screenHeight);
+    if (g_scale > 0) {
+        // A scale the user chose is reduced too, as far as the screen needs,
+        // and they are told so.
+        const int fitted = FitScaleToScreen(g_scale, width, height, screenWidth, screenHeight);
+        if (fitted != g_scale) {
+            std::fprintf(stderr, "%s: --scale %d does not fit the %dx%d screen; using %d\n",
+                         AfxGetAppName(), g_scale, screenWidth, screenHeight, fitted);
+            g_scale = fitted;
+        }
+        return;
+    }
     g_desktopScale = FitScaleToScreen(DesktopScale(), width, height, screenWidth, screenHeight);
 }
 
