@@ -5,17 +5,22 @@
 var KestrovePage = (function () {
   'use strict';
 
-  var VK_RETURN = 0x0d, VK_ESCAPE = 0x1b, VK_SPACE = 0x20, VK_TAB = 0x09;
-  var VK_MENU = 0x12, VK_F1 = 0x70, VK_F10 = 0x79, VK_F24 = 0x87;
-  var VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
-  // uibackend::EventKind plus one, as kestrove_web_next_event hands them over.
-  var KEY_DOWN = 1, KEY_UP = 2, SYS_KEY_DOWN = 3, SYS_KEY_UP = 4, COMMAND = 5;
+  // The window layer's key codes, generated from its header (vk.js).
+  var VK_RETURN = KestroveVk.RETURN, VK_ESCAPE = KestroveVk.ESCAPE, VK_SPACE = KestroveVk.SPACE;
+  var VK_TAB = KestroveVk.TAB, VK_MENU = KestroveVk.MENU, VK_F1 = KestroveVk.F1;
+  var VK_F10 = KestroveVk.F10, VK_F24 = KestroveVk.F24, VK_LEFT = KestroveVk.LEFT;
+  var VK_UP = KestroveVk.UP, VK_RIGHT = KestroveVk.RIGHT, VK_DOWN = KestroveVk.DOWN;
+  // The kinds of input kestrove_web_next_event hands over, as the C++ half
+  // gives them when the frame opens.
+  var kinds = {};
   var MENU_BAR_HEIGHT = 20;
-  var CLIENT_EDGE = {1: 0x200, 2: 0x20000};  // WS_EX_CLIENTEDGE, WS_EX_STATICEDGE
 
   // firstFrame: milliseconds from the start of the page's navigation to the
   // first picture on the canvas.
-  var status = { frames: 0, firstFrame: null, shown: false, ended: null, box: null, scale: 0 };
+  // games: how many the page has started.
+  var status = {
+    frames: 0, firstFrame: null, shown: false, ended: null, box: null, scale: 0, games: 0
+  };
   if (typeof window !== 'undefined') window.kestrove = status;
 
   var root = null;       // #kestrove: the window, scaled as a whole
@@ -28,6 +33,10 @@ var KestrovePage = (function () {
   var boxes = [];
   var nextBoxId = 1;
   var building = null;   // the box being built
+  // The program asks for the next game; a start asked for before it does
+  // waits here. The first game starts at once.
+  var startWanted = true;
+  var startGame = null;
 
   function push(kind, value) {
     queue.push([kind, value]);
@@ -82,7 +91,9 @@ var KestrovePage = (function () {
     if (!w || !h) return;
     var spare = document.getElementById('status');
     var availH = window.innerHeight - (spare ? spare.offsetHeight : 0);
-    var k = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / w, availH * ratio / h)));
+    var side = document.getElementById('side');
+    var availW = window.innerWidth - (side ? side.offsetWidth + 12 : 0);
+    var k = Math.max(1, Math.floor(Math.min(availW * ratio / w, availH * ratio / h)));
     var scale = k / ratio;
     root.style.transform = 'scale(' + scale + ')';
     var stage = root.parentNode;
@@ -95,7 +106,7 @@ var KestrovePage = (function () {
     root = document.getElementById('kestrove');
     root.textContent = '';
     document.title = caption;
-    var f = { titles: [], highlighted: -1, open: -1, item: -1, altAlone: false };
+    var f = { titles: [], open: -1, dropdown: null };
     f.window = el('div', 'frame', root);
     f.window.style.width = width + 'px';
     f.bar = el('div', 'menubar', f.window);
@@ -112,19 +123,21 @@ var KestrovePage = (function () {
     frameKeys = {};
   }
 
+  // The menu bar's state is the window layer's (CMenuKeys, through the C++
+  // half): the page reports keys and clicks and draws what it is told.
   function menuPopup(text, grayed) {
     var node = el('span', 'title' + (grayed ? ' grayed' : ''), frame.bar);
-    var title = { node: node, grayed: grayed, items: [], letter: mnemonicLabel(node, text) };
+    var title = { node: node, grayed: grayed, items: [] };
+    mnemonicLabel(node, text);
     var index = frame.titles.length;
     frame.titles.push(title);
     node.addEventListener('mousedown', function (e) {
       e.preventDefault();
       if (!enabled || boxes.length) return;
-      if (frame.open === index) leaveMenu();
-      else openMenu(index, false);
+      _kestrove_web_menu_press_title(index);
     });
     node.addEventListener('mouseenter', function () {
-      if (frame.open >= 0 && frame.open !== index) openMenu(index, false);
+      _kestrove_web_menu_enter_title(index);
     });
   }
 
@@ -133,55 +146,20 @@ var KestrovePage = (function () {
       { text: text, id: id, grayed: grayed, separator: separator });
   }
 
-  function openableTitle(from, step) {
-    var n = frame.titles.length;
-    for (var i = 1; i <= n; ++i) {
-      var t = ((from + step * i) % n + n) % n;
-      if (!frame.titles[t].grayed) return t;
-    }
-    return -1;
-  }
-
-  function drawBar() {
-    frame.titles.forEach(function (t, i) {
-      t.node.classList.toggle('hot', i === frame.highlighted && frame.open < 0);
-      t.node.classList.toggle('open', i === frame.open);
-    });
-  }
-
-  function highlight(index) {
-    closeDropdown();
-    frame.highlighted = index;
-    drawBar();
+  // An item chosen by a key or a click goes to the frame as its command.
+  function takeCommand() {
+    var id = _kestrove_web_menu_chosen();
+    if (id) push(kinds.command, id);
   }
 
   function closeDropdown() {
     if (frame.dropdown) frame.dropdown.remove();
     frame.dropdown = null;
     frame.open = -1;
-    frame.item = -1;
   }
 
-  function leaveMenu() {
-    if (!frame) return;
-    closeDropdown();
-    frame.highlighted = -1;
-    drawBar();
-  }
-
-  function selectable(item) {
-    return !item.separator;
-  }
-
-  function openMenu(index, firstItem) {
+  function buildDropdown(index) {
     var title = frame.titles[index];
-    closeDropdown();
-    if (!title || title.grayed) {
-      drawBar();
-      return;
-    }
-    frame.open = index;
-    frame.highlighted = index;
     var menu = el('div', 'dropdown', frame.window);
     menu.style.left = title.node.offsetLeft + 'px';
     menu.style.top = MENU_BAR_HEIGHT + 'px';
@@ -192,108 +170,50 @@ var KestrovePage = (function () {
         return;
       }
       var row = el('div', 'item' + (item.grayed ? ' grayed' : ''), menu);
-      item.letter = mnemonicLabel(row, item.text);
+      mnemonicLabel(row, item.text);
       item.node = row;
-      row.addEventListener('mouseenter', function () { selectItem(i); });
+      row.addEventListener('mouseenter', function () { _kestrove_web_menu_enter_item(i); });
       row.addEventListener('mousedown', function (e) { e.preventDefault(); });
-      row.addEventListener('click', function () { choose(item); });
+      row.addEventListener('click', function () {
+        _kestrove_web_menu_click_item(i);
+        takeCommand();
+      });
     });
     frame.dropdown = menu;
-    drawBar();
-    if (firstItem) selectItem(nextItem(-1, 1));
+    frame.open = index;
   }
 
-  function selectItem(i) {
-    frame.item = i;
-    frame.titles[frame.open].items.forEach(function (item, j) {
-      if (item.node) item.node.classList.toggle('hot', j === i);
+  function menuShow(highlighted, open, item) {
+    if (!frame) return;
+    if (open !== frame.open) {
+      closeDropdown();
+      if (open >= 0) buildDropdown(open);
+    }
+    frame.titles.forEach(function (t, i) {
+      t.node.classList.toggle('hot', i === highlighted && open < 0);
+      t.node.classList.toggle('open', i === open);
     });
-  }
-
-  function nextItem(from, step) {
-    var items = frame.titles[frame.open].items;
-    var n = items.length;
-    for (var k = 1; k <= n; ++k) {
-      var i = ((from + step * k) % n + n) % n;
-      if (selectable(items[i])) return i;
+    if (open >= 0) {
+      frame.titles[open].items.forEach(function (it, j) {
+        if (it.node) it.node.classList.toggle('hot', j === item);
+      });
     }
-    return -1;
   }
 
-  function choose(item) {
-    if (!item || item.separator || item.grayed) return;
-    leaveMenu();
-    push(COMMAND, item.id);
+  function leaveMenu() {
+    if (frame) _kestrove_web_menu_leave();
   }
 
-  // The keyboard of a Windows menu bar: F10, or Alt pressed and let go
-  // alone, highlights the first title; Alt and a title's letter opens it.
-  // True when the menu took the key.
+  // Every key goes to the menu bar first. True when it took the key.
   function menuKeyDown(e, vk) {
-    if (vk === VK_MENU) {
-      frame.altAlone = true;
-      return false;
-    }
-    frame.altAlone = false;
-    if (vk === VK_F10 && !e.shiftKey && !e.ctrlKey && !e.altKey) {
-      if (frame.highlighted >= 0) leaveMenu();
-      else highlight(openableTitle(-1, 1));
-      return true;
-    }
-    var letter = e.key && e.key.length === 1 ? e.key.toLowerCase() : '';
-    if (e.altKey && letter) {
-      for (var t = 0; t < frame.titles.length; ++t) {
-        if (frame.titles[t].letter === letter && !frame.titles[t].grayed) {
-          openMenu(t, true);
-          return true;
-        }
-      }
-      return frame.open >= 0 || frame.highlighted >= 0;
-    }
-    if (frame.open >= 0) {
-      var items = frame.titles[frame.open].items;
-      if (vk === VK_DOWN) selectItem(nextItem(frame.item, 1));
-      else if (vk === VK_UP) selectItem(nextItem(frame.item < 0 ? 0 : frame.item, -1));
-      else if (vk === VK_LEFT) openMenu(openableTitle(frame.open, -1), true);
-      else if (vk === VK_RIGHT) openMenu(openableTitle(frame.open, 1), true);
-      else if (vk === VK_RETURN) {
-        if (frame.item >= 0) choose(items[frame.item]);
-        else leaveMenu();
-      } else if (vk === VK_ESCAPE) highlight(frame.open);
-      else if (letter) {
-        for (var i = 0; i < items.length; ++i) {
-          if (items[i].letter === letter) {
-            choose(items[i]);
-            break;
-          }
-        }
-      }
-      return true;
-    }
-    if (frame.highlighted >= 0) {
-      if (vk === VK_LEFT) highlight(openableTitle(frame.highlighted, -1));
-      else if (vk === VK_RIGHT) highlight(openableTitle(frame.highlighted, 1));
-      else if (vk === VK_DOWN || vk === VK_UP || vk === VK_RETURN) openMenu(frame.highlighted, true);
-      else if (vk === VK_ESCAPE) leaveMenu();
-      else if (letter) {
-        for (var u = 0; u < frame.titles.length; ++u) {
-          if (frame.titles[u].letter === letter && !frame.titles[u].grayed) {
-            openMenu(u, true);
-            break;
-          }
-        }
-      }
-      return true;
-    }
-    return false;
+    var others = e.shiftKey || e.ctrlKey ? 1 : 0;
+    var taken = _kestrove_web_menu_key(vk, 1, e.altKey ? 1 : 0, others) !== 0;
+    takeCommand();
+    return taken;
   }
 
   function menuKeyUp(vk) {
-    if (vk === VK_MENU && frame.altAlone) {
-      frame.altAlone = false;
-      if (frame.highlighted >= 0) leaveMenu();
-      else highlight(openableTitle(-1, 1));
-    }
+    _kestrove_web_menu_key(vk, 0, 0, 0);
   }
 
   // The game's keys must not scroll the page or reach the browser's own
@@ -315,10 +235,10 @@ var KestrovePage = (function () {
     if (!enabled || !status.shown) return;
     if (keepFromBrowser(e, vk)) e.preventDefault();
     var system = vk !== 0 && (e.altKey || vk === VK_MENU || vk === VK_F10);
-    if (system) push(SYS_KEY_DOWN, vk);
+    if (system) push(kinds.sysKeyDown, vk);
     if (menuKeyDown(e, vk) || vk === 0 || system) return;
     frameKeys[vk] = e.code;
-    push(KEY_DOWN, vk);
+    push(kinds.keyDown, vk);
   }
 
   function onKeyUp(e) {
@@ -332,12 +252,12 @@ var KestrovePage = (function () {
     if (!enabled || !status.shown) return;
     if (keepFromBrowser(e, vk)) e.preventDefault();
     var system = vk !== 0 && (e.altKey || vk === VK_MENU || vk === VK_F10);
-    if (system) push(SYS_KEY_UP, vk);
+    if (system) push(kinds.sysKeyUp, vk);
     menuKeyUp(vk);
     // Key-ups always reach the frame: a game key let go in a menu is let go.
     if (vk === 0 || system) return;
     delete frameKeys[vk];
-    push(KEY_UP, vk);
+    push(kinds.keyUp, vk);
   }
 
   // Keys that went up while another window had the keyboard.
@@ -360,7 +280,7 @@ var KestrovePage = (function () {
 
   function onFocus() {
     if (!frame || !enabled || boxes.length) return;
-    releaseKeysNoLongerHeld().forEach(function (vk) { push(KEY_UP, vk); });
+    releaseKeysNoLongerHeld().forEach(function (vk) { push(kinds.keyUp, vk); });
   }
 
   function onMouseDown(e) {
@@ -377,9 +297,8 @@ var KestrovePage = (function () {
 
   // ---- boxes -----------------------------------------------------------
 
-  function edges(node, exStyle) {
-    if (exStyle & CLIENT_EDGE[1]) node.classList.add('client-edge');
-    else if (exStyle & CLIENT_EDGE[2]) node.classList.add('static-edge');
+  function edges(node, edge) {
+    if (edge) node.classList.add(edge + '-edge');
   }
 
   function place(node, x, y, w, h) {
@@ -428,23 +347,23 @@ var KestrovePage = (function () {
     return button;
   }
 
-  function boxButton(x, y, w, h, text, result, isDefault, exStyle, tabStop) {
+  function boxButton(x, y, w, h, text, result, isDefault, edge, tabStop) {
     var box = building;
     var outer = el('div', 'control', box.client);
     place(outer, x, y, w, h);
     outer.style.zIndex = 1000 - box.controls++;
-    edges(outer, exStyle);
+    edges(outer, edge);
     var face = el('div', '', outer);
     face.textContent = text;
     addButton(box, face, result, isDefault, tabStop);
   }
 
-  function boxText(x, y, w, h, text, centred, exStyle) {
+  function boxText(x, y, w, h, text, centred, edge) {
     var box = building;
     var node = el('div', 'control text' + (centred ? ' centred' : ''), box.client);
     place(node, x, y, w, h);
     node.style.zIndex = 1000 - box.controls++;
-    edges(node, exStyle);
+    edges(node, edge);
     // Words wrap only where a second line fits; one line runs on past its edge.
     if (h < 26) node.classList.add('one-line');
     node.textContent = text;
@@ -479,10 +398,10 @@ var KestrovePage = (function () {
   }
 
   var ICONS = {
-    1: '<svg width="32" height="32" viewBox="0 0 32 32"><circle cx="16" cy="16" r="15" fill="#f00" ' +
+    hand: '<svg width="32" height="32" viewBox="0 0 32 32"><circle cx="16" cy="16" r="15" fill="#f00" ' +
        'stroke="#000"/><path d="M10 10L22 22M22 10L10 22" stroke="#fff" stroke-width="4" ' +
        'stroke-linecap="round"/></svg>',
-    2: '<svg width="32" height="32" viewBox="0 0 32 32"><ellipse cx="16" cy="13" rx="15" ry="12.5" ' +
+    question: '<svg width="32" height="32" viewBox="0 0 32 32"><ellipse cx="16" cy="13" rx="15" ry="12.5" ' +
        'fill="#fff" stroke="#000"/><path d="M8 22L5 31L14 24" fill="#fff" stroke="#000"/>' +
        '<text x="16" y="20" font-family="Arial,sans-serif" font-weight="bold" font-size="19" ' +
        'text-anchor="middle" fill="#00f">?</text></svg>'
@@ -516,7 +435,6 @@ var KestrovePage = (function () {
     box.node.tabIndex = -1;
     frame.layer.appendChild(box.node);
     frame.layer.classList.add('modal');
-    leaveMenu();
     // Centred over the frame.
     var w = root.offsetWidth, h = root.offsetHeight;
     box.node.style.left = Math.max(0, Math.round((w - box.node.offsetWidth) / 2)) + 'px';
@@ -562,6 +480,40 @@ var KestrovePage = (function () {
   function updateBoxStatus() {
     var top = boxes[boxes.length - 1];
     status.box = top ? top.node.querySelector('.caption .text').textContent : null;
+    var opponent = document.getElementById('opponent');
+    if (opponent) opponent.disabled = !!top;
+  }
+
+  // ---- the opponent and the next game -------------------------------------
+
+  // The options of the opponent chosen on the page, as the launcher entry's
+  // action gives them.
+  function chosenOptions() {
+    var chosen = document.querySelector('#opponent input:checked');
+    return chosen ? chosen.value : '';
+  }
+
+  function play() {
+    if (startGame) {
+      var start = startGame;
+      startGame = null;
+      startWanted = false;
+      status.ended = null;
+      status.games++;
+      var again = document.getElementById('again');
+      if (again) again.hidden = true;
+      start(chosenOptions());
+    } else {
+      startWanted = true;
+    }
+  }
+
+  // Another opponent: a game in progress ends, as its close box would end
+  // it, and the program starts again with the new choice.
+  function onOpponentChange() {
+    if (status.ended !== null) return;
+    startWanted = true;
+    if (frame && enabled && !boxes.length) push(kinds.close, 0);
   }
 
   function moveFocus(box, step, tabOnly) {
@@ -625,10 +577,24 @@ var KestrovePage = (function () {
     window.addEventListener('focus', onFocus);
     window.addEventListener('mousedown', onMouseDown, true);
     window.addEventListener('resize', fit);
+    window.addEventListener('DOMContentLoaded', function () {
+      var opponent = document.getElementById('opponent');
+      if (opponent) opponent.addEventListener('change', onOpponentChange);
+      var again = document.getElementById('again');
+      if (again) again.addEventListener('click', play);
+    });
   }
 
   return {
+    eventKinds: function (given) {
+      kinds = given;
+    },
+    nextGame: function (start) {
+      startGame = start;
+      if (startWanted) play();
+    },
     openFrame: openFrame,
+    menuShow: menuShow,
     menuPopup: menuPopup,
     menuItem: menuItem,
     setCursor: function (argb, w, h, hotX, hotY) {
@@ -641,6 +607,7 @@ var KestrovePage = (function () {
     },
     showFrame: function (show) {
       root.style.display = show ? '' : 'none';
+      if (show) root.parentNode.style.display = '';
       status.shown = !!show;
       if (show) {
         var line = document.getElementById('status');
@@ -658,12 +625,9 @@ var KestrovePage = (function () {
       queue = [];
     },
     enableFrame: function (enable) {
+      // Disabled, the C++ half has left the menu already.
       enabled = !!enable;
-      if (!enabled) {
-        leaveMenu();
-        return [];
-      }
-      return releaseKeysNoLongerHeld();
+      return enabled ? releaseKeysNoLongerHeld() : [];
     },
     present: function (bytes, w, h) {
       if (!frame) return;
@@ -693,9 +657,13 @@ var KestrovePage = (function () {
     },
     ended: function (code) {
       status.ended = code;
+      // A new opponent was chosen: the next game follows at once.
+      if (startWanted) return;
       if (root) root.parentNode.style.display = 'none';
       var line = document.getElementById('status');
       if (line) line.textContent = 'The game ended with exit code ' + code + '.';
+      var again = document.getElementById('again');
+      if (again) again.hidden = false;
     },
     boxBegin: boxBegin,
     boxButton: boxButton,
