@@ -27,9 +27,6 @@ module.exports = [
       globals: {
         ...browser,
         module: 'readonly',
-        KestroveVk: 'readonly',
-        KestroveKeymap: 'writable',
-        KestrovePage: 'writable',
         _kestrove_web_menu_key: 'readonly',
         _kestrove_web_menu_press_title: 'readonly',
         _kestrove_web_menu_enter_title: 'readonly',

@@ -30,16 +30,16 @@ mergeInto(LibraryManager.library, {
     KestrovePage.destroyFrame();
   },
   kestrove_web_enable_frame: function (enable, released, capacity) {
-    var keys = KestrovePage.enableFrame(enable !== 0);
-    var n = Math.min(keys.length, capacity);
-    for (var i = 0; i < n; ++i) HEAPU8[released + i] = keys[i];
+    const keys = KestrovePage.enableFrame(enable !== 0);
+    const n = Math.min(keys.length, capacity);
+    for (let i = 0; i < n; ++i) HEAPU8[released + i] = keys[i];
     return n;
   },
   kestrove_web_present: function (rgba, width, height) {
     KestrovePage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
   },
   kestrove_web_next_event: function (value) {
-    var event = KestrovePage.nextEvent();
+    const event = KestrovePage.nextEvent();
     if (!event) return 0;
     HEAPU32[value >> 2] = event[1];
     return event[0];
