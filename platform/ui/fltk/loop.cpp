@@ -68,9 +68,9 @@ bool WindowManager() {
     return x11::WindowManagerRunning();
 }
 
-std::bitset<256>& HeldFromBeforeTheBox() {
-    static std::bitset<256> held;
-    return held;
+CBoxKeyFilter& BoxKeyFilter() {
+    static CBoxKeyFilter filter;
+    return filter;
 }
 
 void RunModal(Fl_Window& window, int x, int y) {

@@ -1,13 +1,13 @@
 #include "platform/ui/headless/headless.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <tuple>
 #include <utility>
 
+#include "platform/ui/heldkeys.h"
 #include "res/templates/templates.h"
 
 namespace {
@@ -32,8 +32,8 @@ struct State {
     std::vector<std::string> log;
     bool enabled = true;
     // The keys the user holds, and those the frame saw go down and not up.
-    std::bitset<256> held;
-    std::bitset<256> frameDown;
+    PhysicalKeys held;
+    CFrameKeys frameKeys;
     std::deque<std::pair<int, std::function<void()>>> answers;
     std::deque<std::function<void()>> script;
     std::deque<headless::Frame> frames;
@@ -104,7 +104,7 @@ void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     State& s = S();
     s.handler = handler;
     s.enabled = true;
-    s.frameDown.reset();
+    s.frameKeys.Clear();
     s.visible = false;
     s.paintPending = false;
     s.timers.clear();
@@ -140,12 +140,7 @@ void EnableFrame(bool enable) {
     if (!enable) {
         return;
     }
-    for (unsigned vk = 0; vk < s.frameDown.size(); ++vk) {
-        if (s.frameDown[vk] && !s.held[vk]) {
-            s.frameDown[vk] = false;
-            Send(uibackend::EventKind::KeyUp, vk);
-        }
-    }
+    s.frameKeys.ReleaseUnheld(s.held, [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
 }
 
 void RequestPaint() {
@@ -251,7 +246,11 @@ void Deliver(uibackend::EventKind kind, unsigned value) {
         s.held[value] = down;
         // A disabled frame's keys go to the box in front of it.
         if (s.enabled) {
-            s.frameDown[value] = down;
+            if (down) {
+                s.frameKeys.Down(value, value);
+            } else {
+                s.frameKeys.Up(value);
+            }
         }
     }
     // Everything else reaches the window, as on an X server with no window
