@@ -5,6 +5,23 @@
 #include "platform/ui/uidefs.h"
 #include "res/templates/templates.h"
 
+namespace {
+
+// The next of count places from `from` in direction step, wrapping round,
+// for which usable(i) holds; -1 if there is none.
+template <class Usable>
+int NextWrapping(int count, int from, int step, Usable usable) {
+    for (int n = 1; n <= count; ++n) {
+        const int i = ((from + step * n) % count + count) % count;
+        if (usable(static_cast<std::size_t>(i))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 char MenuMnemonic(const char* text) {
     for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
         if (*c == '&' && c[1] != '\0' && c[1] != '&') {
@@ -182,26 +199,14 @@ void CMenuKeys::OpenTitle(int title) {
 }
 
 int CMenuKeys::NextTitle(int from, int step) const {
-    const int count = static_cast<int>(m_titles.size());
-    for (int n = 1; n <= count; ++n) {
-        const int i = ((from + step * n) % count + count) % count;
-        if (!m_titles[static_cast<std::size_t>(i)].grayed) {
-            return i;
-        }
-    }
-    return -1;
+    return NextWrapping(static_cast<int>(m_titles.size()), from, step,
+                        [this](std::size_t i) { return !m_titles[i].grayed; });
 }
 
 int CMenuKeys::NextItem(int from, int step) const {
     const std::vector<Entry>& items = m_titles[static_cast<std::size_t>(m_nOpen)].items;
-    const int count = static_cast<int>(items.size());
-    for (int n = 1; n <= count; ++n) {
-        const int i = ((from + step * n) % count + count) % count;
-        if (!items[static_cast<std::size_t>(i)].separator) {
-            return i;
-        }
-    }
-    return -1;
+    return NextWrapping(static_cast<int>(items.size()), from, step,
+                        [&items](std::size_t i) { return !items[i].separator; });
 }
 
 int CMenuKeys::TitleWithLetter(unsigned vk) const {

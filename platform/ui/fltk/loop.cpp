@@ -8,23 +8,11 @@
 #include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
+#include "platform/ui/quitrequest.h"
 
 namespace {
 
-bool g_quitPosted = false;
-int g_quitCode = 0;
-// As the program asked: 1 to 8, or 0 for the desktop's.
-int g_scale = 0;
-// The desktop's, once read from the display.
-int g_desktopScale = 0;
-
-int DesktopScale() {
-    if (g_desktopScale == 0) {
-        fltkui::OpenDisplay();
-        g_desktopScale = fltkui::ScaleForXftDpi(fltkui::x11::XftDpi());
-    }
-    return g_desktopScale;
-}
+CQuitRequest g_quit;
 
 }  // namespace
 
@@ -43,29 +31,8 @@ void OpenDisplay() {
     x11::EnableDetectableAutoRepeat();
 }
 
-int DisplayScale() {
-    return g_scale > 0 ? g_scale : DesktopScale();
-}
-
-void FitDisplayScale(int width, int height) {
-    // A scale the user chose is taken as given, even where the window then
-    // runs off the screen: they asked for it.
-    if (g_scale > 0) {
-        return;
-    }
-    int screenWidth = 0;
-    int screenHeight = 0;
-    x11::ScreenSize(screenWidth, screenHeight);
-    g_desktopScale = FitScaleToScreen(DesktopScale(), width, height, screenWidth, screenHeight);
-}
-
 bool QuitPosted() {
-    return g_quitPosted;
-}
-
-bool WindowManager() {
-    OpenDisplay();
-    return x11::WindowManagerRunning();
+    return g_quit.Posted();
 }
 
 CBoxKeyFilter& BoxKeyFilter() {
@@ -84,7 +51,7 @@ void RunModal(Fl_Window& window, int x, int y) {
         Fl::flush();
         x11::Focus(window);
     }
-    while (window.shown() && !g_quitPosted) {
+    while (window.shown() && !g_quit.Posted()) {
         Fl::wait();
     }
     window.hide();
@@ -100,22 +67,13 @@ void RunModal(Fl_Window& window, int x, int y) {
 
 namespace uibackend {
 
-void SetDisplayScale(int scale) {
-    g_scale = scale;
-}
-
 int RunLoop() {
     fltkui::OpenDisplay();
-    while (!g_quitPosted) {
-        Fl::wait();
-    }
-    g_quitPosted = false;
-    return g_quitCode;
+    return g_quit.RunUntilPosted([] { Fl::wait(); });
 }
 
 void PostQuit(int code) {
-    g_quitPosted = true;
-    g_quitCode = code;
+    g_quit.Post(code);
 }
 
 }  // namespace uibackend

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/ui/heldkeys.h"
+#include "platform/ui/quitrequest.h"
 #include "res/templates/templates.h"
 
 namespace {
@@ -24,8 +25,7 @@ struct State {
     uibackend::EventHandler handler = nullptr;
     bool visible = false;
     bool paintPending = false;
-    bool quitPosted = false;
-    int quitCode = 0;
+    CQuitRequest quit;
     long long now = 0;
     long long timerOrder = 0;
     std::map<unsigned, Timer> timers;
@@ -190,26 +190,24 @@ int RunDialog(int templateId) {
 
 int RunLoop() {
     State& s = S();
-    while (!s.quitPosted) {
+    return s.quit.RunUntilPosted([&s] {
         if (headless::DeliverPaint()) {
-            continue;
+            return;
         }
         if (s.script.empty()) {
             Fail("the message loop ran out of script before a quit message");
-            return -1;
+            s.quit.Post(-1);
+            return;
         }
         std::function<void()> step = std::move(s.script.front());
         s.script.pop_front();
         step();
-    }
-    s.quitPosted = false;
-    return s.quitCode;
+    });
 }
 
 void PostQuit(int code) {
     Record("PostQuit " + std::to_string(code));
-    S().quitPosted = true;
-    S().quitCode = code;
+    S().quit.Post(code);
 }
 
 }  // namespace uibackend

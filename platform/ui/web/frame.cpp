@@ -9,6 +9,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/menukeys.h"
+#include "platform/ui/quitrequest.h"
 #include "platform/ui/web/webui.h"
 #include "res/cursor_icon.h"
 #include "res/resources.h"
@@ -36,8 +37,7 @@ struct Frame {
 
 Frame g_frame;
 std::vector<Timer> g_timers;
-bool g_quitPosted = false;
-int g_quitCode = 0;
+CQuitRequest g_quit;
 
 // The loop sleeps at most this long without input, so a lost wake-up costs
 // no more than a moment.
@@ -57,7 +57,7 @@ Timer* FindTimer(unsigned id) {
 
 void DeliverInput() {
     unsigned value = 0;
-    for (int kind = kestrove_web_next_event(&value); kind != 0 && !g_quitPosted;
+    for (int kind = kestrove_web_next_event(&value); kind != 0 && !g_quit.Posted();
          kind = kestrove_web_next_event(&value)) {
         Send(static_cast<uibackend::EventKind>(kind - 1), value);
     }
@@ -74,7 +74,7 @@ void FireDueTimers() {
     for (const unsigned id : due) {
         Timer* timer = FindTimer(id);
         // An earlier handler may have stopped or restarted it.
-        if (g_quitPosted || timer == nullptr || timer->due > now) {
+        if (g_quit.Posted() || timer == nullptr || timer->due > now) {
             continue;
         }
         // The next expiry is set before the handler runs, which may stop or
@@ -88,14 +88,14 @@ void FireDueTimers() {
 // paint if one was asked for; then a sleep until the next timer or input.
 void PumpOnce() {
     DeliverInput();
-    if (!g_quitPosted) {
+    if (!g_quit.Posted()) {
         FireDueTimers();
     }
-    if (!g_quitPosted && g_frame.paintRequested && g_frame.shown) {
+    if (!g_quit.Posted() && g_frame.paintRequested && g_frame.shown) {
         g_frame.paintRequested = false;
         Send(uibackend::EventKind::Paint);
     }
-    if (g_quitPosted || (g_frame.paintRequested && g_frame.shown)) {
+    if (g_quit.Posted() || (g_frame.paintRequested && g_frame.shown)) {
         return;
     }
     double wait = kLongestWait;
@@ -131,8 +131,7 @@ void ShowMenu(unsigned chosen = 0) {
     if (chosen != 0) {
         g_frame.chosen = chosen;
     }
-    kestrove_web_menu_show(g_frame.menu->Highlighted(), g_frame.menu->Open(),
-                           g_frame.menu->Item());
+    kestrove_web_menu_show(g_frame.menu->Highlighted(), g_frame.menu->Open(), g_frame.menu->Item());
 }
 
 }  // namespace
@@ -199,7 +198,7 @@ namespace webui {
 int RunBox(int cancelResult) {
     const int box = kestrove_web_box_show();
     int result = kestrove_web_box_result(box);
-    while (result == 0 && !g_quitPosted) {
+    while (result == 0 && !g_quit.Posted()) {
         PumpOnce();
         result = kestrove_web_box_result(box);
     }
@@ -328,16 +327,11 @@ bool StopTimer(unsigned id) {
 }
 
 int RunLoop() {
-    while (!g_quitPosted) {
-        PumpOnce();
-    }
-    g_quitPosted = false;
-    return g_quitCode;
+    return g_quit.RunUntilPosted(PumpOnce);
 }
 
 void PostQuit(int code) {
-    g_quitPosted = true;
-    g_quitCode = code;
+    g_quit.Post(code);
 }
 
 }  // namespace uibackend
