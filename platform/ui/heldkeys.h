@@ -26,11 +26,12 @@ public:
     }
     void Clear() { m_physical.fill(0); }
     // Forgets, and passes to release, every key whose physical key is not
-    // in held.
-    template <class Release>
-    void ReleaseUnheld(const PhysicalKeys& held, Release release) {
+    // held: isHeld(physical) is asked of the keys down alone, as asking a
+    // window system may cost.
+    template <class IsHeld, class Release>
+    void ReleaseUnheld(IsHeld isHeld, Release release) {
         for (unsigned vk = 0; vk < m_physical.size(); ++vk) {
-            if (m_physical[vk] != 0 && !held[m_physical[vk] - 1]) {
+            if (m_physical[vk] != 0 && !isHeld(m_physical[vk] - 1)) {
                 m_physical[vk] = 0;
                 release(vk);
             }

@@ -24,18 +24,26 @@ TEST(FrameKeys, TakingTheKeyboardBackReleasesOnlyKeysLetGoMeanwhile) {
     keys.Down('W', 25);
     keys.Up('W');
     std::vector<unsigned> released;
+    std::vector<unsigned> asked;
     const auto release = [&released](unsigned vk) { released.push_back(vk); };
+    const auto heldOf = [&asked](const PhysicalKeys& held) {
+        return [&asked, held](unsigned physical) {
+            asked.push_back(physical);
+            return static_cast<bool>(held[physical]);
+        };
+    };
 
-    keys.ReleaseUnheld(Held({36}), release);
+    keys.ReleaseUnheld(heldOf(Held({36})), release);
     EXPECT_EQ(released, std::vector<unsigned>{0x25}) << "Left was let go, Enter is held";
+    EXPECT_EQ(asked, (std::vector<unsigned>{36, 113})) << "only the keys down are asked for";
     released.clear();
-    keys.ReleaseUnheld(Held({36}), release);
+    keys.ReleaseUnheld(heldOf(Held({36})), release);
     EXPECT_TRUE(released.empty()) << "a key comes up once";
-    keys.ReleaseUnheld(Held({}), release);
+    keys.ReleaseUnheld(heldOf(Held({})), release);
     EXPECT_EQ(released, std::vector<unsigned>{0x0D});
     released.clear();
     keys.Down(0x20, 0);  // a physical key numbered 0 is a key like any other
-    keys.ReleaseUnheld(Held({}), release);
+    keys.ReleaseUnheld(heldOf(Held({})), release);
     EXPECT_EQ(released, std::vector<unsigned>{0x20});
 }
 

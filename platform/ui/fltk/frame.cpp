@@ -84,7 +84,8 @@ int ClientEdge() {
 
 // A key-up that went to a box or to another program never came here.
 void ReleaseKeysNoLongerHeld() {
-    g_frame.keys.ReleaseUnheld(fltkui::x11::KeysDown(),
+    const PhysicalKeys held = fltkui::x11::KeysDown();
+    g_frame.keys.ReleaseUnheld([&held](unsigned code) { return held[code]; },
                                [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
 }
 

@@ -140,7 +140,8 @@ void EnableFrame(bool enable) {
     if (!enable) {
         return;
     }
-    s.frameKeys.ReleaseUnheld(s.held, [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
+    s.frameKeys.ReleaseUnheld([&s](unsigned vk) { return s.held[vk]; },
+                              [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
 }
 
 void RequestPaint() {

@@ -33,19 +33,22 @@ void Send(uibackend::EventKind kind, unsigned value) {
     }
 }
 
+bool KeyHeld(unsigned vk) {
+    return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0;
+}
+
 // The keys held now; Windows asks for them by virtual key.
 PhysicalKeys KeysHeld() {
     PhysicalKeys held;
     for (unsigned vk = 1; vk < held.size(); ++vk) {
-        held[vk] = (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0;
+        held[vk] = KeyHeld(vk);
     }
     return held;
 }
 
 // A key-up that went to a box or another program never reached the frame.
 void ReleaseKeysNoLongerHeld() {
-    g_frameKeys.ReleaseUnheld(KeysHeld(),
-                              [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
+    g_frameKeys.ReleaseUnheld(KeyHeld, [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
 }
 
 // Inside a box or dialog: the repeats of a key already held when it opened
