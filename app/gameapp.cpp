@@ -11,6 +11,7 @@ CGameApp::CGameApp() = default;
 CGameApp::~CGameApp() = default;
 
 BOOL CGameApp::InitInstance() {
+    m_pRecorder.reset();
     if (!ReadCommandLine()) {
         return FALSE;
     }
@@ -49,9 +50,7 @@ BOOL CGameApp::InitInstance() {
         return FALSE;
     }
     if (m_options.nComputerPlayer != 0) {
-        pFrame->PlayComputer(
-            m_options.nComputerPlayer - 1,
-            ParseComputerLevel(m_options.computerLevel).value_or(ComputerLevel::Normal));
+        pFrame->PlayComputer(m_options.nComputerPlayer - 1, m_options.computerLevel);
     }
     if (m_pRecorder != nullptr) {
         pFrame->RecordInto(m_pRecorder.get());
@@ -83,6 +82,8 @@ BOOL CGameApp::ReadCommandLine() {
         args.emplace_back(m_argv[i]);
     }
     std::string error;
+    // A page may start the program again: nothing is kept from the last start.
+    m_options = GameOptions{};
     if (!ParseGameOptions(args, m_options, error)) {
         return Fail(error);
     }

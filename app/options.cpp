@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <optional>
 
 const char* const kGameUsage =
     "usage: kestrove [OPTION...]\n"
@@ -34,11 +35,11 @@ bool ParseComputer(std::string_view text, GameOptions& options) {
     }
     options.computerLevel = "normal";
     if (colon != std::string_view::npos) {
-        const std::string_view level = text.substr(colon + 1);
-        if (level != "easy" && level != "normal" && level != "hard") {
+        const std::optional<ComputerLevel> level = ParseComputerLevel(text.substr(colon + 1));
+        if (!level) {
             return false;
         }
-        options.computerLevel = level;
+        options.computerLevel = *level;
     }
     options.nComputerPlayer = player == "1" ? 1 : 2;
     return true;

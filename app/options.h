@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/computer.h"
+
 // What the command line asks of the game. With no option the game is exactly
 // the window it always was.
 struct GameOptions {
@@ -11,7 +13,7 @@ struct GameOptions {
     int nScale = 0;
     // Player 1 or 2 played by the computer; 0 for none.
     int nComputerPlayer = 0;
-    std::string computerLevel = "normal";
+    ComputerLevel computerLevel = ComputerLevel::Normal;
     // A file to record the games into, or to play one back from; empty for none.
     std::string recordFile;
     std::string replayFile;

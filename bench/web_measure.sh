@@ -11,7 +11,7 @@ rounds=${1:-5}
 [[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "web_measure: ROUNDS must be a positive count" >&2; exit 2; }
 
 bash scripts/web-build.sh kestrove kestrove-web-bench >/dev/null
-pages=build/web/cmake/bench/web
+pages=build/web-cmake/bench/web
 cp -p bench/web/bench.html "$pages/bench.html"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVE_BENCH=ON \
     -DKESTROVE_TESTS=OFF >/dev/null

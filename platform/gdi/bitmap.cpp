@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/gdi/bmp_decode.h"
-#include "platform/gdi/brush.h"
 #include "platform/gdi/pixelmem.h"
 #include "res/resources.h"
 
@@ -80,20 +79,17 @@ void CBitmap::RememberFills() {
     m_fill.drawnOver.Reset(m_nWidth, m_nHeight);
 }
 
-bool CBitmap::HoldsFill(const CBrush& brush) const {
-    const CBitmap* pattern = brush.Pattern();
-    return m_fill.on && m_fill.brush == &brush && m_fill.writes == m_nWrites &&
-           pattern != nullptr && pattern == m_fill.pattern &&
-           pattern->WriteCount() == m_fill.patternWrites;
+bool CBitmap::HoldsFill(const CBitmap* pattern) const {
+    return m_fill.on && m_fill.writes == m_nWrites && pattern != nullptr &&
+           pattern == m_fill.pattern && pattern->WriteCount() == m_fill.patternWrites;
 }
 
-void CBitmap::NoteFill(const CBrush& brush) {
+void CBitmap::NoteFill(const CBitmap* pattern) {
     if (!m_fill.on) {
         return;
     }
-    m_fill.brush = &brush;
-    m_fill.pattern = brush.Pattern();
-    m_fill.patternWrites = m_fill.pattern != nullptr ? m_fill.pattern->WriteCount() : 0;
+    m_fill.pattern = pattern;
+    m_fill.patternWrites = pattern != nullptr ? pattern->WriteCount() : 0;
     m_fill.writes = m_nWrites;
     m_fill.drawnOver.Clear();
 }

@@ -7,7 +7,6 @@
 #include "platform/gdi/changes.h"
 #include "platform/gdi/wintypes.h"
 
-class CBrush;
 class CDC;
 
 // A picture in the buffer's own format: 32-bit 0x00RRGGBB pixels, row-major,
@@ -32,11 +31,15 @@ public:
     bool IsEmpty() const { return m_bits == nullptr; }
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
-    // The pixels for writing. The picture counts the times they were asked
-    // for: what it remembers of itself is not trusted after a write that it
-    // was not told of. (Contexts and image lists tell it what they draw.)
+    // The pixels for writing. The picture cannot see what is written through
+    // them, so it takes all of itself for changed: what it remembers of its
+    // fills is no longer trusted, and a screen is sent all of it. (Contexts
+    // and image lists draw through their own way in and say what they drew.)
     std::uint32_t* Bits() {
         ++m_nWrites;
+        if (m_bTracking) {
+            m_changes.Reset(m_nWidth, m_nHeight);
+        }
         return m_bits.get();
     }
     const std::uint32_t* Bits() const { return m_bits.get(); }
@@ -48,18 +51,20 @@ public:
     // Those squares, or null when nobody asked for them.
     CChangedSquares* Changes() { return m_bTracking ? &m_changes : nullptr; }
 
-    // From now on the picture remembers the brush that last filled all of it
-    // and the squares drawn on since, so that filling all of it with that
-    // brush again repaints only those: for a picture that is a fill and a few
-    // small things drawn over it, frame after frame. Until it is deleted.
+    // From now on the picture remembers the pattern that last filled all of
+    // it and the squares drawn on since, so that filling all of it with that
+    // pattern again repaints only those: for a picture that is a fill and a
+    // few small things drawn over it, frame after frame. Until it is deleted.
+    // A fill repeats its pattern from the picture's top-left corner, so the
+    // pattern alone says what the fill left, whichever brush carried it.
     void RememberFills();
-    // Whether all of the picture holds a fill with this brush, as its picture
-    // is now, except for the squares DrawnOver lists.
-    bool HoldsFill(const CBrush& brush) const;
+    // Whether all of the picture holds a fill with this pattern, as the
+    // pattern is now, except for the squares DrawnOver lists.
+    bool HoldsFill(const CBitmap* pattern) const;
     const CChangedSquares& DrawnOver() const { return m_fill.drawnOver; }
-    // The whole picture was just filled with this brush, or the squares
+    // The whole picture was just filled with this pattern, or the squares
     // DrawnOver listed were.
-    void NoteFill(const CBrush& brush);
+    void NoteFill(const CBitmap* pattern);
 
 private:
     friend class CDC;
@@ -88,9 +93,8 @@ private:
 
     struct FillMemory {
         bool on = false;
-        // The brush that filled all of the picture last; null for none.
-        const CBrush* brush = nullptr;
-        // Its picture, and that picture's write count, then.
+        // The pattern that filled all of the picture last, null for none, and
+        // its write count then.
         const CBitmap* pattern = nullptr;
         std::uint64_t patternWrites = 0;
         // This picture's write count then.

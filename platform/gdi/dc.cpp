@@ -114,8 +114,8 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
     }
     CBitmap& target = *m_pBitmap;
     const bool whole = x0 == 0 && y0 == 0 && x1 == target.Width() && y1 == target.Height();
-    if (whole && target.HoldsFill(*m_pBrush)) {
-        // Only what was drawn over the last fill with this brush differs from it.
+    if (whole && target.HoldsFill(m_pBrush->Pattern())) {
+        // Only what was drawn over the last fill with this pattern differs from it.
         target.DrawnOver().ListRuns(m_fillRuns);
         std::uint32_t* bits = target.DrawingBits();
         for (const CRect& r : m_fillRuns) {
@@ -124,7 +124,7 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
                 changes->Mark(r.left, r.top, r.right, r.bottom);
             }
         }
-        target.NoteFill(*m_pBrush);
+        target.NoteFill(m_pBrush->Pattern());
         return 1;
     }
     m_pBrush->Fill(target.DrawingBits(), target.Width(), static_cast<int>(x0), static_cast<int>(y0),
@@ -132,7 +132,7 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop) {
     target.NoteDrawn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
                      static_cast<int>(y1));
     if (whole) {
-        target.NoteFill(*m_pBrush);
+        target.NoteFill(m_pBrush->Pattern());
     }
     return 1;
 }

@@ -65,14 +65,14 @@ TEST(Options, ReadsEveryValue) {
     ASSERT_TRUE(ParseGameOptions(args, options, error)) << error;
     EXPECT_EQ(options.nScale, 3);
     EXPECT_EQ(options.nComputerPlayer, 1);
-    EXPECT_EQ(options.computerLevel, "easy");
+    EXPECT_EQ(options.computerLevel, ComputerLevel::Easy);
     EXPECT_EQ(options.recordFile, "match.txt");
     EXPECT_FALSE(options.bHelp);
 
     GameOptions defaults;
     ASSERT_TRUE(
         ParseGameOptions(std::vector<std::string_view>{"--computer", "2"}, defaults, error));
-    EXPECT_EQ(defaults.computerLevel, "normal");
+    EXPECT_EQ(defaults.computerLevel, ComputerLevel::Normal);
     EXPECT_EQ(defaults.nScale, 0);
 }
 

@@ -1,3 +1,10 @@
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -187,29 +194,60 @@ TEST_F(HitTest, FullRowLeavesTheFlagSet) {
     EXPECT_EQ(game.g_hitFlag[1], 1);
 }
 
-TEST_F(HitTest, EightFullHitsAnnounceTheOtherPlayer) {
-    game.m_hits = {8, 5};
-    game.m_halfHit = {1, 1};
-    game.CheckWinner();
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"KillTimer", "Box The Winner is Player 2"}));
-    EXPECT_EQ(game.m_hits, (std::array<std::int32_t, 2>{0, 5}));
-    EXPECT_EQ(game.m_halfHit, (std::array<std::int32_t, 2>{0, 1}));
-    EXPECT_EQ(game.g_bGameOver, 1);
+// Eight full hits end the game for the other player; both at eight get a box
+// each, Player 1's loss first; seven announce nothing.
+struct WinnerCase {
+    const char* what;
+    std::array<std::int32_t, 2> hits;
+    std::array<std::int32_t, 2> halfHit;
+    std::vector<std::string> calls;
+    // The counters afterwards, where the case says.
+    std::optional<std::array<std::int32_t, 2>> hitsAfter;
+    std::optional<std::array<std::int32_t, 2>> halfHitAfter;
+    std::int32_t gameOver;
+};
+
+void PrintTo(const WinnerCase& c, std::ostream* os) {
+    *os << c.what;
 }
 
-TEST_F(HitTest, BothPlayersReachingEightGetTwoBoxes) {
-    game.m_hits = {8, 9};
+class WinnerTest : public HitTest, public ::testing::WithParamInterface<WinnerCase> {};
+
+TEST_P(WinnerTest, EightFullHitsAnnounceTheOtherPlayer) {
+    const WinnerCase& c = GetParam();
+    game.m_hits = c.hits;
+    game.m_halfHit = c.halfHit;
     game.CheckWinner();
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"KillTimer", "Box The Winner is Player 2",
-                                                      "KillTimer", "Box The Winner is Player 1"}));
+    EXPECT_EQ(window.calls, c.calls);
+    if (c.hitsAfter) {
+        EXPECT_EQ(game.m_hits, *c.hitsAfter);
+    }
+    if (c.halfHitAfter) {
+        EXPECT_EQ(game.m_halfHit, *c.halfHitAfter);
+    }
+    EXPECT_EQ(game.g_bGameOver, c.gameOver);
 }
 
-TEST_F(HitTest, SevenHitsAnnounceNothing) {
-    game.m_hits = {7, 7};
-    game.CheckWinner();
-    EXPECT_TRUE(window.calls.empty());
-    EXPECT_EQ(game.g_bGameOver, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Hits, WinnerTest,
+    ::testing::Values(
+        WinnerCase{"eight",
+                   {8, 5},
+                   {1, 1},
+                   {"KillTimer", "Box The Winner is Player 2"},
+                   std::array<std::int32_t, 2>{0, 5},
+                   std::array<std::int32_t, 2>{0, 1},
+                   1},
+        WinnerCase{
+            "both at eight or more",
+            {8, 9},
+            {0, 0},
+            {"KillTimer", "Box The Winner is Player 2", "KillTimer", "Box The Winner is Player 1"},
+            std::nullopt,
+            std::nullopt,
+            1},
+        WinnerCase{
+            "seven", {7, 7}, {0, 0}, {}, std::array<std::int32_t, 2>{7, 7}, std::nullopt, 0}));
 
 // The game over flag is set only after the box has been closed.
 TEST_F(HitTest, GameOverIsSetAfterTheBoxCloses) {

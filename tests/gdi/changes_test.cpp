@@ -84,7 +84,8 @@ TEST(ChangedSquares, ACopyMarksTheSquaresWhosePixelsItChanged) {
         sourceDC.CreateCompatibleDC(nullptr);
         sourceDC.SelectObject(&source);
         ASSERT_TRUE(target.dc.BitBlt(0, 0, 40, 20, &sourceDC, 0, 0, SRCCOPY));
-        EXPECT_TRUE(std::equal(source.Bits(), source.Bits() + 40 * 20, target.bitmap.Bits()))
+        EXPECT_TRUE(
+            std::equal(source.Bits(), source.Bits() + 40 * 20, std::as_const(target.bitmap).Bits()))
             << c.what;
         EXPECT_EQ(Runs(*target.bitmap.Changes()), c.runs) << c.what;
     }
@@ -105,8 +106,9 @@ TEST(ChangedSquares, CopiesOverFramesListEveryChangeAndNothingElse) {
     sourceDC.SelectObject(&source);
     std::vector<CRect> runs;
     for (int frame = 0; frame < 40; ++frame) {
-        const std::vector<std::uint32_t> before(target.bitmap.Bits(),
-                                                target.bitmap.Bits() + kWidth * kHeight);
+        const std::vector<std::uint32_t> before(
+            std::as_const(target.bitmap).Bits(),
+            std::as_const(target.bitmap).Bits() + kWidth * kHeight);
         for (int i = 0; i < 6; ++i) {
             source.Bits()[random() % (kWidth * kHeight)] += 1;
         }
@@ -124,7 +126,8 @@ TEST(ChangedSquares, CopiesOverFramesListEveryChangeAndNothingElse) {
                     for (int px = left; px < std::min(left + kSide, r.right); ++px) {
                         const std::size_t at = static_cast<std::size_t>(py) * kWidth + px;
                         covered[at] = 1;
-                        squareChanged = squareChanged || before[at] != target.bitmap.Bits()[at];
+                        squareChanged =
+                            squareChanged || before[at] != std::as_const(target.bitmap).Bits()[at];
                     }
                 }
                 EXPECT_TRUE(squareChanged) << "frame " << frame << ": square at " << left << ","
@@ -136,7 +139,7 @@ TEST(ChangedSquares, CopiesOverFramesListEveryChangeAndNothingElse) {
         for (int py = 0; py < kHeight; ++py) {
             for (int px = 0; px < kWidth; ++px) {
                 const std::size_t at = static_cast<std::size_t>(py) * kWidth + px;
-                const std::uint32_t now = target.bitmap.Bits()[at];
+                const std::uint32_t now = std::as_const(target.bitmap).Bits()[at];
                 missed += before[at] != now && covered[at] == 0;
                 const int sx = px + 3;
                 const int sy = py + 2;
@@ -251,6 +254,46 @@ TEST(RememberedFills, EveryWholeFillShowsTheBrushAsItIsNow) {
         ASSERT_TRUE(dc.PatBlt(0, 0, 40, 40, PATCOPY));
         expectFilledWith(*step.pattern, step.what);
     }
+}
+
+// A fill is what its pattern leaves: filling again with another brush of the
+// same picture repaints, and marks for the screen, only what was drawn over.
+TEST(RememberedFills, AnotherBrushOfTheSamePictureRepaintsOnlyWhatWasDrawnOver) {
+    CBitmap pattern;
+    MakeBitmap(pattern, 3, 2, [](int x, int y) { return 0x00A00000u + y * 16 + x; });
+    CBrush first, second;
+    ASSERT_TRUE(first.CreatePatternBrush(&pattern));
+    ASSERT_TRUE(second.CreatePatternBrush(&pattern));
+    Tracked target(40, 40);
+    target.bitmap.RememberFills();
+    target.dc.SelectObject(&first);
+    ASSERT_TRUE(target.dc.PatBlt(0, 0, 40, 40, PATCOPY));
+    target.bitmap.Changes()->Clear();
+    CBitmap sprite;
+    MakeBitmap(sprite, 4, 4, [](int, int) { return 0x00FFFFFFu; });
+    CImageList images;
+    ASSERT_TRUE(images.Create(4, 4, ILC_COLOR16 | ILC_MASK, 1, 0));
+    ASSERT_EQ(images.Add(&sprite, RGB(0, 0, 0)), 0);
+    ASSERT_TRUE(images.Draw(&target.dc, 0, CPoint(20, 3), ILD_NORMAL));
+
+    target.dc.SelectObject(&second);
+    ASSERT_TRUE(target.dc.PatBlt(0, 0, 40, 40, PATCOPY));
+    EXPECT_EQ(Runs(*target.bitmap.Changes()), (std::vector<Span>{{16, 0, 32, 16}}));
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            wrong += Pixel(target.bitmap, x, y) != Pixel(pattern, x % 3, y % 2);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Bits() hands out the pixels with no word of what will be written: the
+// picture counts all of itself as changed.
+TEST(ChangedSquares, AWriteThroughBitsMarksAllOfThePicture) {
+    Tracked target(40, 20);
+    target.bitmap.Bits()[21] = 1;
+    EXPECT_EQ(Runs(*target.bitmap.Changes()), (std::vector<Span>{{0, 0, 40, 16}, {0, 16, 40, 20}}));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # built with mingw-w64 and run under wine64, and built with emscripten and run
 # under node must print the same dump, hash and message lines, byte for byte.
 # The Windows and web builds are the trees the Windows and browser checks use
-# (build/win64, build/web/cmake), under their locks, so a run after those
+# (build/win64, build/web-cmake), under their locks, so a run after those
 # builds only the driver's own few files.
 #   cross_build.sh OUTDIR KESTROVE-SIM
 # Exit 77 (skipped) only when neither mingw-w64 with Wine nor emscripten with
@@ -98,7 +98,7 @@ else
             echo "cross-build: the emscripten build failed"
             exit 1
         }
-        timeout 300 node "$root/build/web/cmake/tools/sim/kestrove-sim.js" "$recording" \
+        timeout 300 node "$root/build/web-cmake/tools/sim/kestrove-sim.js" "$recording" \
             >"$out/web.txt" 2>"$out/web-stderr.txt" || {
             cat "$out/web-stderr.txt"
             echo "cross-build: kestrove-sim.js failed under node"

@@ -38,6 +38,9 @@ void CTraceFrame::OnPaint() {
     CPaintDC dc(this);
     m_memDC.SelectObject(&m_bmpPicture);
     dc.BitBlt(0, 0, kWidth, kHeight, &m_memDC, 0, 0, SRCCOPY);
+    if (m_afterCopy) {
+        m_afterCopy(dc);
+    }
     m_trace.push_back("paint");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ public:
 
     // The picture every paint copies to the window.
     CBitmap m_bmpPicture;
+    // Run by a paint after the copy, with the window's context, when set.
+    std::function<void(CPaintDC&)> m_afterCopy;
 
     static constexpr int kWidth = 600;
     static constexpr int kHeight = 440;

@@ -92,6 +92,37 @@ TEST_F(WndTest, PaintPresentsTheWholeSurfaceOnceWithTheHandlersPixels) {
     }
 }
 
+// A screen that still shows the last picture puts only what the window layer
+// lists as changed; a pixel written through the window's picture by hand must
+// be among it, in the paint that wrote it and the one that covers it again.
+TEST_F(WndTest, APixelWrittenThroughTheWindowsPictureReachesTheScreen) {
+    Open();
+    frame->ShowWindow(SW_SHOWNORMAL);
+    ASSERT_TRUE(headless::DeliverPaint());
+    const auto covers = [](const headless::Frame& shown, int x, int y) {
+        if (!shown.changed) {
+            return true;
+        }
+        for (const uibackend::PictureRect& r : *shown.changed) {
+            if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) {
+                return true;
+            }
+        }
+        return false;
+    };
+    frame->m_afterCopy = [](CPaintDC& dc) { dc.GetCurrentBitmap()->Bits()[200 * 600 + 300] ^= 1; };
+    frame->InvalidateRect(nullptr, TRUE);
+    ASSERT_TRUE(headless::DeliverPaint());
+    EXPECT_TRUE(covers(headless::Frames().back(), 300, 200)) << "the paint that wrote it";
+    EXPECT_NE(headless::Frames().back().Pixel(300, 200), 0u);
+
+    frame->m_afterCopy = nullptr;
+    frame->InvalidateRect(nullptr, TRUE);
+    ASSERT_TRUE(headless::DeliverPaint());
+    EXPECT_TRUE(covers(headless::Frames().back(), 300, 200)) << "the paint that covered it";
+    EXPECT_EQ(headless::Frames().back().Pixel(300, 200), 0u);
+}
+
 TEST_F(WndTest, KeyMessagesCarryTheCodeRepeatCountAndFlags) {
     Open();
     headless::PressKey(VK_RIGHT);

@@ -1,7 +1,8 @@
 """Plays the web build (build/web) in headless Chromium as two players would:
 the title against the driver's paint, the scaling, File > New, an ant
 walking, Pause, Reset, the three dialogs, the keys kept from the browser, a
-winner, and File > Exit with its exit code.
+winner, and File > Exit with its exit code; then, without reloading, a game
+against the computer chosen beside the canvas.
   play_test.py SITE-DIR KESTROVE-SIM OUT-DIR
 Screenshots of every step go to OUT-DIR."""
 
@@ -25,7 +26,7 @@ class Play:
     def __init__(self, site, sim, out):
         self.sim = sim
         self.out = out
-        self.b = cdp.Browser(site, out, 1300, 1200)
+        self.b = cdp.Browser(site, out, 1500, 1200)
         self.step = 0
         self.started = time.monotonic()
 
@@ -341,6 +342,42 @@ class Play:
         said = b.evaluate("document.getElementById('status').textContent")
         self.expect(said == "The game ended with exit code 2.", "the page says '%s'" % said)
         self.log("Exit and OK ended the game with code 2")
+
+        # --- play again, against the computer chosen beside the canvas: Player 1
+        # touches nothing, so only the computer can end the game -----------------
+        b.wait_for("!document.getElementById('again').hidden", "the Play again button")
+        b.click("#opponent input[value='--computer 2:hard']")
+        b.click("#again")
+        b.wait_for("kestrove.games === 2 && kestrove.ended === null && kestrove.shown",
+                   "the second game's window")
+        b.wait_for("titleDiffers() === 0", "the title of the second game")
+        said = b.evaluate("document.getElementById('status').textContent")
+        self.expect(said.startswith("Player 1:"), "the page still says '%s'" % said)
+        b.press("f", cdp.ALT)
+        b.press("n")
+        self.wait_frames(2, "the game against the computer")
+        self.shot("computer")
+        b.wait_for("kestrove.box !== null", "the computer to win", timeout=180)
+        box = self.box("kestrove")
+        self.expect(box["text"] == "The Winner is Player 2",
+                    "against the computer the box says %s" % box)
+        self.expect(b.evaluate("document.getElementById('opponent').disabled") is True,
+                    "the opponent could be changed behind the winner's box")
+        self.shot("computer-won")
+        b.press("Enter")
+        self.no_box()
+        self.log("the computer, chosen on the page, won a game without a reload")
+
+        # --- another opponent mid-game starts the program again with it ----------
+        b.press("f", cdp.ALT)
+        b.press("n")
+        self.wait_frames(2, "a new game against the computer")
+        b.click("#opponent input[value='']")
+        b.wait_for("kestrove.games === 3 && kestrove.ended === null && kestrove.shown",
+                   "the game for two players")
+        b.wait_for("titleDiffers() === 0", "the title for two players")
+        self.held_still("the title for two players")
+        self.log("choosing two players mid-game started the program again")
 
         errors = b.console_errors()
         self.expect(not errors, "the page reported errors: %s" % errors)

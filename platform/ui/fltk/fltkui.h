@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/heldkeys.h"
 
 class Fl_RGB_Image;
 class Fl_Window;
@@ -24,9 +25,10 @@ constexpr const char* kWindowClass = "kestrove";
 // Opens the display once, with the settings every window relies on.
 void OpenDisplay();
 
-// The X key codes held when the open box or dialog appeared and not seen let
-// go since, by any window: their repeats must not press the box's buttons.
-std::bitset<256>& HeldFromBeforeTheBox();
+// The keys of the open box or dialog, by X key code: those held when it
+// appeared and not seen let go since, by any window, must not press its
+// buttons.
+CBoxKeyFilter& BoxKeyFilter();
 
 // The main window, or null.
 Fl_Window* FrameWindow();

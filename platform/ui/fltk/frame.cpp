@@ -44,9 +44,8 @@ struct Frame {
     fltkui::MenuBar* menuBar = nullptr;
     // False while a box or dialog is open in front of the window.
     bool enabled = true;
-    // Per virtual key, the X key code that the window saw go down and not yet
-    // up; 0 for a key that is up.
-    std::array<unsigned, 256> keycodes{};
+    // The keys the window saw go down and not yet up, by their X key codes.
+    CFrameKeys keys;
     uibackend::EventHandler handler = nullptr;
     uibackend::FrameSpec request{};
     std::string caption;
@@ -84,14 +83,9 @@ int ClientEdge() {
 
 // A key-up that went to a box or to another program never came here.
 void ReleaseKeysNoLongerHeld() {
-    const std::bitset<256> held = fltkui::x11::KeysDown();
-    for (unsigned vk = 0; vk < g_frame.keycodes.size(); ++vk) {
-        const unsigned code = g_frame.keycodes[vk];
-        if (code != 0 && !held[code]) {
-            g_frame.keycodes[vk] = 0;
-            Send(uibackend::EventKind::KeyUp, vk);
-        }
-    }
+    const PhysicalKeys held = fltkui::x11::KeysDown();
+    g_frame.keys.ReleaseUnheld([&held](unsigned code) { return held[code]; },
+                               [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
 }
 
 // What a disabled window does not take.
@@ -121,7 +115,7 @@ public:
         if (!g_frame.enabled && IsInput(event)) {
             // A key let go here before the box had the keyboard.
             if (event == FL_KEYUP) {
-                fltkui::HeldFromBeforeTheBox()[fltkui::x11::EventKeycode()] = false;
+                fltkui::BoxKeyFilter().Released(fltkui::x11::EventKeycode());
             }
             return event == FL_SHORTCUT ? 0 : 1;
         }
@@ -194,7 +188,11 @@ private:
         if (vk == 0 || system) {
             return false;
         }
-        g_frame.keycodes[vk] = down ? fltkui::x11::EventKeycode() : 0;
+        if (const unsigned code = fltkui::x11::EventKeycode(); down && code != 0) {
+            g_frame.keys.Down(vk, code);
+        } else {
+            g_frame.keys.Up(vk);
+        }
         Send(down ? uibackend::EventKind::KeyDown : uibackend::EventKind::KeyUp, vk);
         return true;
     }

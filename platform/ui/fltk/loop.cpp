@@ -10,24 +10,11 @@
 #include "platform/ui/fltk/menubar.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
-#include "platform/ui/winapp.h"
+#include "platform/ui/quitrequest.h"
 
 namespace {
 
-bool g_quitPosted = false;
-int g_quitCode = 0;
-// As the program asked: 1 to 8, or 0 for the desktop's.
-int g_scale = 0;
-// The desktop's, once read from the display.
-int g_desktopScale = 0;
-
-int DesktopScale() {
-    if (g_desktopScale == 0) {
-        fltkui::OpenDisplay();
-        g_desktopScale = fltkui::ScaleForXftDpi(fltkui::x11::XftDpi());
-    }
-    return g_desktopScale;
-}
+CQuitRequest g_quit;
 
 }  // namespace
 
@@ -45,40 +32,13 @@ void OpenDisplay() {
     x11::EnableDetectableAutoRepeat();
 }
 
-int DisplayScale() {
-    return g_scale > 0 ? g_scale : DesktopScale();
-}
-
-void FitDisplayScale(int width, int height) {
-    int screenWidth = 0;
-    int screenHeight = 0;
-    x11::ScreenSize(screenWidth, screenHeight);
-    if (g_scale > 0) {
-        // A scale the user chose is reduced too, as far as the screen needs,
-        // and they are told so.
-        const int fitted = FitScaleToScreen(g_scale, width, height, screenWidth, screenHeight);
-        if (fitted != g_scale) {
-            std::fprintf(stderr, "%s: --scale %d does not fit the %dx%d screen; using %d\n",
-                         AfxGetAppName(), g_scale, screenWidth, screenHeight, fitted);
-            g_scale = fitted;
-        }
-        return;
-    }
-    g_desktopScale = FitScaleToScreen(DesktopScale(), width, height, screenWidth, screenHeight);
-}
-
 bool QuitPosted() {
-    return g_quitPosted;
+    return g_quit.Posted();
 }
 
-bool WindowManager() {
-    OpenDisplay();
-    return x11::WindowManagerRunning();
-}
-
-std::bitset<256>& HeldFromBeforeTheBox() {
-    static std::bitset<256> held;
-    return held;
+CBoxKeyFilter& BoxKeyFilter() {
+    static CBoxKeyFilter filter;
+    return filter;
 }
 
 void RunModal(Fl_Window& window, int x, int y) {
@@ -98,7 +58,7 @@ void RunModal(Fl_Window& window, int x, int y) {
         Fl::flush();
         x11::Focus(window);
     }
-    while (window.shown() && !g_quitPosted) {
+    while (window.shown() && !g_quit.Posted()) {
         Fl::wait();
     }
     window.hide();
@@ -114,22 +74,13 @@ void RunModal(Fl_Window& window, int x, int y) {
 
 namespace uibackend {
 
-void SetDisplayScale(int scale) {
-    g_scale = scale;
-}
-
 int RunLoop() {
     fltkui::OpenDisplay();
-    while (!g_quitPosted) {
-        Fl::wait();
-    }
-    g_quitPosted = false;
-    return g_quitCode;
+    return g_quit.RunUntilPosted([] { Fl::wait(); });
 }
 
 void PostQuit(int code) {
-    g_quitPosted = true;
-    g_quitCode = code;
+    g_quit.Post(code);
 }
 
 }  // namespace uibackend

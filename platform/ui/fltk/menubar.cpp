@@ -3,10 +3,10 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include <cctype>
 #include <cstdint>
 
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/keymap.h"
 #include "res/templates/templates.h"
 
 namespace fltkui {
@@ -50,10 +50,6 @@ struct MenuLoop {
     MenuLoop(const MenuLoop&) = delete;
     MenuLoop& operator=(const MenuLoop&) = delete;
 };
-
-bool IsAlt(int key) {
-    return key == FL_Alt_L || key == FL_Alt_R;
-}
 
 // FLTK spaces menu titles and items by their labels' measures plus a few
 // pixels of its own: 16 across between titles, 4 down between items. For a
@@ -125,7 +121,7 @@ std::vector<Fl_Menu_Item> BuildMenu(const MenuTemplate& menu, int scale) {
 }  // namespace
 
 MenuBar::MenuBar(int x, int y, int w, int h, const MenuTemplate& menu, int scale)
-    : Fl_Menu_Bar(x, y, w, h), m_items(BuildMenu(menu, scale)) {
+    : Fl_Menu_Bar(x, y, w, h), m_items(BuildMenu(menu, scale)), m_keys(menu) {
     box(FL_FLAT_BOX);
     down_box(FL_THIN_DOWN_BOX);
     textfont(kFont);
@@ -157,7 +153,8 @@ int MenuBar::handle(int event) {
 
 void MenuBar::draw() {
     Fl_Menu_Bar::draw();
-    if (m_nHighlighted < 0) {
+    const int highlighted = m_keys.Highlighted();
+    if (highlighted < 0) {
         return;
     }
     // The titles lie where Fl_Menu_Bar::draw puts them.
@@ -165,7 +162,7 @@ void MenuBar::draw() {
     for (int i = 0; i < TitleCount(); ++i) {
         const Fl_Menu_Item* title = Title(i);
         const int w = title->measure(nullptr, this) + 16;
-        if (i == m_nHighlighted) {
+        if (i == highlighted) {
             fl_draw_box(FL_THIN_UP_BOX, x, y() + 1, w, h() - 2, color());
             title->draw(x, y(), w, h(), this);
             return;
@@ -175,74 +172,40 @@ void MenuBar::draw() {
 }
 
 bool MenuBar::OnKey(bool down) {
-    const int key = Fl::event_key();
+    const unsigned vk = FltkKeyToVk(Fl::event_key());
+    const int highlighted = m_keys.Highlighted();
     if (!down) {
-        if (IsAlt(key) && m_bAltAlone) {
-            m_bAltAlone = false;
-            if (m_nHighlighted >= 0) {
-                LeaveKeyboardMode();
-            } else {
-                Highlight(NextTitle(-1, 1));
-            }
-        }
-        // Key-ups always go on: a game key let go in the menu is let go.
+        m_keys.KeyUp(vk);
+        Follow(highlighted);
         return false;
     }
-    if (IsAlt(key)) {
-        m_bAltAlone = true;
-        return false;
-    }
-    m_bAltAlone = false;
-    if (key == FL_F + 10 && (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT)) == 0) {
-        if (m_nHighlighted >= 0) {
-            LeaveKeyboardMode();
-        } else {
-            Highlight(NextTitle(-1, 1));
-        }
-        return true;
-    }
-    if (m_nHighlighted < 0) {
-        return false;
-    }
-    switch (key) {
-        case FL_Left:
-            Highlight(NextTitle(m_nHighlighted, -1));
-            break;
-        case FL_Right:
-            Highlight(NextTitle(m_nHighlighted, 1));
-            break;
-        case FL_Down:
-        case FL_Up:
-        case FL_Enter:
-        case FL_KP_Enter:
-            Open(Title(m_nHighlighted));
-            break;
-        case FL_Escape:
-            LeaveKeyboardMode();
-            break;
-        default:
-            // A title's letter opens it, as Alt and the letter would.
-            for (int i = 0; i < TitleCount(); ++i) {
-                const Fl_Menu_Item* title = Title(i);
-                if (title->active() && key < 0x80 &&
-                    Fl_Widget::label_shortcut(title->label()) ==
-                        static_cast<unsigned>(std::tolower(key))) {
-                    Open(title);
-                    break;
-                }
-            }
-            break;
-    }
-    // Every other key does nothing while the menu bar has the keyboard.
-    return true;
+    const int state = Fl::event_state();
+    const bool taken =
+        m_keys.KeyDown(vk, (state & FL_ALT) != 0, (state & (FL_SHIFT | FL_CTRL)) != 0).taken;
+    Follow(highlighted);
+    return taken;
 }
 
 void MenuBar::LeaveKeyboardMode() {
-    Highlight(-1);
+    const int highlighted = m_keys.Highlighted();
+    m_keys.Leave();
+    Follow(highlighted);
+}
+
+void MenuBar::Follow(int highlightedBefore) {
+    if (const int open = m_keys.Open(); open >= 0) {
+        Open(Title(open));
+        return;
+    }
+    if (m_keys.Highlighted() != highlightedBefore) {
+        redraw();
+    }
 }
 
 void MenuBar::Open(const Fl_Menu_Item* title) {
-    LeaveKeyboardMode();
+    // The bar shows no highlight while FLTK runs the menu, nor after it.
+    m_keys.Leave();
+    redraw();
     if (title == nullptr || !title->active()) {
         return;
     }
@@ -256,24 +219,6 @@ void MenuBar::Open(const Fl_Menu_Item* title) {
     Fl::event_dispatch(dispatch);
     g_highlightPending = false;
     picked(chosen);
-}
-
-void MenuBar::Highlight(int index) {
-    if (index != m_nHighlighted) {
-        m_nHighlighted = index;
-        redraw();
-    }
-}
-
-int MenuBar::NextTitle(int from, int step) const {
-    const int count = TitleCount();
-    for (int n = 1; n <= count; ++n) {
-        const int i = ((from + step * n) % count + count) % count;
-        if (Title(i)->active()) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 const Fl_Menu_Item* MenuBar::Title(int index) const {

@@ -4,15 +4,15 @@
 
 #include <vector>
 
+#include "platform/ui/menukeys.h"
+
 struct MenuTemplate;
 
 namespace fltkui {
 
-// The frame's menu bar, with the keyboard of a Windows menu bar: F10, or Alt
-// pressed and released alone, highlights the first title; Left and Right move
-// along the titles that can be opened; Down, Up or Enter opens the highlighted
-// one, and Alt with a title's letter opens that one, each with its first item
-// highlighted so that Enter chooses it; Escape leaves.
+// The frame's menu bar, with the keyboard of a Windows menu bar (CMenuKeys):
+// the bar's keys are the window layer's; FLTK runs an open menu itself, with
+// its first item highlighted so that Enter chooses it.
 // Choosing an item sends its id to the main window as a command.
 // At a display scale above 1 its titles and items are `scale` times as large,
 // so that the menus lie where the enlarged ones would.
@@ -30,19 +30,14 @@ public:
 
 private:
     void Open(const Fl_Menu_Item* title);
-    void Highlight(int index);
-    // The index of the next title from `from` in direction step that can be
-    // opened, wrapping round; -1 if there is none.
-    int NextTitle(int from, int step) const;
+    // Draws what the keys left: a highlighted title, or an open menu.
+    void Follow(int highlightedBefore);
     const Fl_Menu_Item* Title(int index) const;
     int TitleCount() const;
 
     // The items as FLTK takes them; they live as long as the bar.
     std::vector<Fl_Menu_Item> m_items;
-    // The title highlighted in keyboard mode, or -1 outside it.
-    int m_nHighlighted = -1;
-    // Alt is down and no other key was pressed with it.
-    bool m_bAltAlone = false;
+    CMenuKeys m_keys;
 };
 
 // Closes the menu that is open, if one is, choosing nothing. A box or dialog

@@ -12,8 +12,8 @@
 
 namespace {
 
-using uibackend::kBoxAnswerCancel;
-using uibackend::kBoxAnswerOk;
+using uibackend::kAnswerCancel;
+using uibackend::kAnswerOk;
 
 // Windows' own measures for a message box at 96 dpi, each enlarged by the
 // display scale.
@@ -41,7 +41,7 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     fltkui::OpenDisplay();
     const BoxStyle style = BoxStyleOf(type);
     const bool okCancel = style.okCancel;
-    const bool hasIcon = style.icon != uibackend::BoxIcon::Plain;
+    const bool hasIcon = style.icon != uibackend::MessageIcon::Plain;
     const int n = fltkui::DisplayScale();
     const int margin = kMargin * n;
     const int iconSize = kIconSize * n;
@@ -65,11 +65,9 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const int buttonsY = margin + contentH + kButtonsTop * n;
     const int height = buttonsY + buttonHeight + margin;
 
-    fltkui::ModalWindow window(width, height, caption, kBoxAnswerOk, style.cancelAnswer);
+    fltkui::ModalWindow window(width, height, caption, kAnswerOk, style.cancelAnswer);
     if (hasIcon) {
-        window.add(new BoxIcon(margin, margin,
-                               style.icon == uibackend::BoxIcon::Hand ? BoxIcon::Kind::Hand
-                                                                      : BoxIcon::Kind::Question));
+        window.add(new BoxIcon(margin, margin, style.icon));
     }
     auto* message = new Fl_Box(margin + iconW, margin + (contentH - textH) / 2, textW, textH);
     window.add(message);
@@ -81,12 +79,12 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const int buttonsX = (width - buttonsW) / 2;
     auto* ok = new fltkui::WinButton(buttonsX, buttonsY, buttonWidth, buttonHeight, "OK", true, 0);
     window.add(ok);
-    window.EndOnClick(*ok, kBoxAnswerOk);
+    window.EndOnClick(*ok, kAnswerOk);
     if (okCancel) {
         auto* cancel = new fltkui::WinButton(buttonsX + buttonWidth + buttonGap, buttonsY,
                                              buttonWidth, buttonHeight, "Cancel", false, 0);
         window.add(cancel);
-        window.EndOnClick(*cancel, kBoxAnswerCancel);
+        window.EndOnClick(*cancel, kAnswerCancel);
     }
     Fl::focus(ok);
     fltkui::RunModal(window, (Fl::w() - width) / 2, (Fl::h() - height) / 2);

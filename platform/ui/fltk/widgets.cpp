@@ -209,8 +209,8 @@ void Picture::draw() {
     fl_draw_image(m_rgb.data(), px, py, m_nWidth, m_nHeight, 3, m_nWidth * 3);
 }
 
-BoxIcon::BoxIcon(int x, int y, Kind kind)
-    : Fl_Widget(x, y, kSize * Scale(), kSize * Scale()), m_kind(kind) {
+BoxIcon::BoxIcon(int x, int y, uibackend::MessageIcon icon)
+    : Fl_Widget(x, y, kSize * Scale(), kSize * Scale()), m_icon(icon) {
     clear_visible_focus();
 }
 
@@ -221,7 +221,7 @@ void BoxIcon::draw() {
     const int cx = x();
     const int cy = y();
     const int outline = n > 1 ? n : 0;
-    if (m_kind == Kind::Hand) {
+    if (m_icon == uibackend::MessageIcon::Hand) {
         // The stop sign: a red disc with a white cross.
         fl_color(fl_rgb_color(255, 0, 0));
         fl_pie(cx + n, cy + n, 30 * n, 30 * n, 0, 360);
@@ -254,7 +254,7 @@ ModalWindow::ModalWindow(int w, int h, const char* caption, int enterResult, int
       m_nEnterResult(enterResult),
       m_nCancelResult(cancelResult),
       m_nResult(cancelResult) {
-    HeldFromBeforeTheBox() = x11::KeysDown();
+    BoxKeyFilter().Open(x11::KeysDown());
     end();
     callback([](Fl_Widget* widget, void*) {
         auto* window = static_cast<ModalWindow*>(widget);
@@ -264,14 +264,11 @@ ModalWindow::ModalWindow(int w, int h, const char* caption, int enterResult, int
 
 int ModalWindow::handle(int event) {
     if (event == FL_KEYDOWN || event == FL_SHORTCUT || event == FL_KEYUP) {
-        std::bitset<256>& held = HeldFromBeforeTheBox();
+        CBoxKeyFilter& filter = BoxKeyFilter();
         // Keys let go while another program had the keyboard.
-        held &= x11::KeysDown();
+        filter.KeepOnly(x11::KeysDown());
         const unsigned code = x11::EventKeycode();
-        if (code != 0 && held[code]) {
-            // A repeat of a key held since before the window opened; its
-            // release makes the next press count.
-            held[code] = event != FL_KEYUP;
+        if (code != 0 && !filter.Passes(code, event != FL_KEYUP)) {
             return 1;
         }
     }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui/boxstyle.h"
+
 // Controls drawn the way Windows 95 draws them: grey faces, one- and
 // two-pixel bevels, a black frame round the default button. Every pixel of
 // them is DisplayScale() pixels of the screen across and down: the positions
@@ -58,16 +60,15 @@ private:
     bool m_bSunken;
 };
 
-// The 32 x 32 icon of a message box.
+// The 32 x 32 icon of a message box: the stop sign or the question mark.
 class BoxIcon : public Fl_Widget {
 public:
-    enum class Kind { Hand, Question };
     static constexpr int kSize = 32;
-    BoxIcon(int x, int y, Kind kind);
+    BoxIcon(int x, int y, uibackend::MessageIcon icon);
     void draw() override;
 
 private:
-    Kind m_kind;
+    uibackend::MessageIcon m_icon;
 };
 
 // A modal box or dialog, with no children of its own until they are added.

@@ -1,13 +1,14 @@
 #include "platform/ui/headless/headless.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <tuple>
 #include <utility>
 
+#include "platform/ui/heldkeys.h"
+#include "platform/ui/quitrequest.h"
 #include "res/templates/templates.h"
 
 namespace {
@@ -24,16 +25,15 @@ struct State {
     uibackend::EventHandler handler = nullptr;
     bool visible = false;
     bool paintPending = false;
-    bool quitPosted = false;
-    int quitCode = 0;
+    CQuitRequest quit;
     long long now = 0;
     long long timerOrder = 0;
     std::map<unsigned, Timer> timers;
     std::vector<std::string> log;
     bool enabled = true;
     // The keys the user holds, and those the frame saw go down and not up.
-    std::bitset<256> held;
-    std::bitset<256> frameDown;
+    PhysicalKeys held;
+    CFrameKeys frameKeys;
     std::deque<std::pair<int, std::function<void()>>> answers;
     std::deque<std::function<void()>> script;
     std::deque<headless::Frame> frames;
@@ -104,7 +104,7 @@ void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     State& s = S();
     s.handler = handler;
     s.enabled = true;
-    s.frameDown.reset();
+    s.frameKeys.Clear();
     s.visible = false;
     s.paintPending = false;
     s.timers.clear();
@@ -140,12 +140,8 @@ void EnableFrame(bool enable) {
     if (!enable) {
         return;
     }
-    for (unsigned vk = 0; vk < s.frameDown.size(); ++vk) {
-        if (s.frameDown[vk] && !s.held[vk]) {
-            s.frameDown[vk] = false;
-            Send(uibackend::EventKind::KeyUp, vk);
-        }
-    }
+    s.frameKeys.ReleaseUnheld([&s](unsigned vk) { return s.held[vk]; },
+                              [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
 }
 
 void RequestPaint() {
@@ -195,26 +191,24 @@ int RunDialog(int templateId) {
 
 int RunLoop() {
     State& s = S();
-    while (!s.quitPosted) {
+    return s.quit.RunUntilPosted([&s] {
         if (headless::DeliverPaint()) {
-            continue;
+            return;
         }
         if (s.script.empty()) {
             Fail("the message loop ran out of script before a quit message");
-            return -1;
+            s.quit.Post(-1);
+            return;
         }
         std::function<void()> step = std::move(s.script.front());
         s.script.pop_front();
         step();
-    }
-    s.quitPosted = false;
-    return s.quitCode;
+    });
 }
 
 void PostQuit(int code) {
     Record("PostQuit " + std::to_string(code));
-    S().quitPosted = true;
-    S().quitCode = code;
+    S().quit.Post(code);
 }
 
 }  // namespace uibackend
@@ -251,7 +245,11 @@ void Deliver(uibackend::EventKind kind, unsigned value) {
         s.held[value] = down;
         // A disabled frame's keys go to the box in front of it.
         if (s.enabled) {
-            s.frameDown[value] = down;
+            if (down) {
+                s.frameKeys.Down(value, value);
+            } else {
+                s.frameKeys.Up(value);
+            }
         }
     }
     // Everything else reaches the window, as on an X server with no window

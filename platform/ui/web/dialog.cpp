@@ -4,6 +4,17 @@
 #include "platform/ui/web/webui.h"
 #include "res/templates/templates.h"
 
+namespace {
+
+// The page's name of a control's edge.
+const char* Edge(unsigned exStyle) {
+    return (exStyle & kCtlClientEdge) != 0   ? "client"
+           : (exStyle & kCtlStaticEdge) != 0 ? "static"
+                                             : "";
+}
+
+}  // namespace
+
 namespace uibackend {
 
 int RunDialog(int templateId) {
@@ -27,8 +38,8 @@ int RunDialog(int templateId) {
                 // OK and Cancel end the dialog; no other button here has a command.
                 const int result = c.id == kAnswerOk || c.id == kAnswerCancel ? c.id : 0;
                 kestrove_web_box_button(r.x, r.y, r.width, r.height, c.text, result,
-                                        c.kind == ControlKind::DefPushButton,
-                                        static_cast<int>(c.exStyle), (c.style & kCtlTabStop) != 0);
+                                        c.kind == ControlKind::DefPushButton, Edge(c.exStyle),
+                                        (c.style & kCtlTabStop) != 0);
                 break;
             }
             case ControlKind::GroupBox:
@@ -37,8 +48,7 @@ int RunDialog(int templateId) {
             case ControlKind::LeftText:
             case ControlKind::CenteredText:
                 kestrove_web_box_text(r.x, r.y, r.width, r.height, c.text,
-                                      c.kind == ControlKind::CenteredText,
-                                      static_cast<int>(c.exStyle));
+                                      c.kind == ControlKind::CenteredText, Edge(c.exStyle));
                 break;
             case ControlKind::Picture:
                 if (const CBitmap* found = pictures.Find(c.bitmapId); found != nullptr) {

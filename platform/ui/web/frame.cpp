@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/menukeys.h"
+#include "platform/ui/quitrequest.h"
 #include "platform/ui/web/webui.h"
 #include "res/cursor_icon.h"
 #include "res/resources.h"
@@ -26,12 +30,14 @@ struct Frame {
     bool paintRequested = false;
     // The picture as the canvas takes it, made ready with the frame.
     std::vector<std::uint32_t> rgba;
+    // The menu bar's state, which the page draws; the item chosen last.
+    std::optional<CMenuKeys> menu;
+    unsigned chosen = 0;
 };
 
 Frame g_frame;
 std::vector<Timer> g_timers;
-bool g_quitPosted = false;
-int g_quitCode = 0;
+CQuitRequest g_quit;
 
 // The loop sleeps at most this long without input, so a lost wake-up costs
 // no more than a moment.
@@ -51,7 +57,7 @@ Timer* FindTimer(unsigned id) {
 
 void DeliverInput() {
     unsigned value = 0;
-    for (int kind = kestrove_web_next_event(&value); kind != 0 && !g_quitPosted;
+    for (int kind = kestrove_web_next_event(&value); kind != 0 && !g_quit.Posted();
          kind = kestrove_web_next_event(&value)) {
         Send(static_cast<uibackend::EventKind>(kind - 1), value);
     }
@@ -68,7 +74,7 @@ void FireDueTimers() {
     for (const unsigned id : due) {
         Timer* timer = FindTimer(id);
         // An earlier handler may have stopped or restarted it.
-        if (g_quitPosted || timer == nullptr || timer->due > now) {
+        if (g_quit.Posted() || timer == nullptr || timer->due > now) {
             continue;
         }
         // The next expiry is set before the handler runs, which may stop or
@@ -82,14 +88,14 @@ void FireDueTimers() {
 // paint if one was asked for; then a sleep until the next timer or input.
 void PumpOnce() {
     DeliverInput();
-    if (!g_quitPosted) {
+    if (!g_quit.Posted()) {
         FireDueTimers();
     }
-    if (!g_quitPosted && g_frame.paintRequested && g_frame.shown) {
+    if (!g_quit.Posted() && g_frame.paintRequested && g_frame.shown) {
         g_frame.paintRequested = false;
         Send(uibackend::EventKind::Paint);
     }
-    if (g_quitPosted || (g_frame.paintRequested && g_frame.shown)) {
+    if (g_quit.Posted() || (g_frame.paintRequested && g_frame.shown)) {
         return;
     }
     double wait = kLongestWait;
@@ -117,14 +123,82 @@ void LoadPointer(int id, bool icon) {
     }
 }
 
+// Has the page draw the menu bar as it now is; notes an item chosen.
+void ShowMenu(unsigned chosen = 0) {
+    if (!g_frame.menu) {
+        return;
+    }
+    if (chosen != 0) {
+        g_frame.chosen = chosen;
+    }
+    kestrove_web_menu_show(g_frame.menu->Highlighted(), g_frame.menu->Open(), g_frame.menu->Item());
+}
+
 }  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int kestrove_web_menu_key(unsigned vk, int down, int alt, int others) {
+    if (!g_frame.menu) {
+        return 0;
+    }
+    if (down == 0) {
+        g_frame.menu->KeyUp(vk);
+        ShowMenu();
+        return 0;
+    }
+    const CMenuKeys::Result result = g_frame.menu->KeyDown(vk, alt != 0, others != 0);
+    ShowMenu(result.command);
+    return result.taken ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrove_web_menu_press_title(int title) {
+    if (g_frame.menu) {
+        g_frame.menu->PressTitle(title);
+        ShowMenu();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrove_web_menu_enter_title(int title) {
+    if (g_frame.menu) {
+        g_frame.menu->EnterTitle(title);
+        ShowMenu();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrove_web_menu_enter_item(int item) {
+    if (g_frame.menu) {
+        g_frame.menu->EnterItem(item);
+        ShowMenu();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrove_web_menu_click_item(int item) {
+    if (g_frame.menu) {
+        const unsigned chosen = g_frame.menu->ClickItem(item);
+        ShowMenu(chosen);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrove_web_menu_leave() {
+    if (g_frame.menu) {
+        g_frame.menu->Leave();
+        ShowMenu();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned kestrove_web_menu_chosen() {
+    return std::exchange(g_frame.chosen, 0u);
+}
+
+}  // extern "C"
 
 namespace webui {
 
 int RunBox(int cancelResult) {
     const int box = kestrove_web_box_show();
     int result = kestrove_web_box_result(box);
-    while (result == 0 && !g_quitPosted) {
+    while (result == 0 && !g_quit.Posted()) {
         PumpOnce();
         result = kestrove_web_box_result(box);
     }
@@ -148,7 +222,12 @@ void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     const int width = std::max(frame.width, 1);
     const int height = std::max(frame.height, 1);
     kestrove_web_open_frame(frame.caption, width, height);
-    if (const MenuTemplate* menu = FindMenuTemplate(frame.menuId)) {
+    const auto kind = [](EventKind k) { return static_cast<int>(k) + 1; };
+    kestrove_web_event_kinds(kind(EventKind::KeyDown), kind(EventKind::KeyUp),
+                             kind(EventKind::SysKeyDown), kind(EventKind::SysKeyUp),
+                             kind(EventKind::Command), kind(EventKind::Close));
+    const MenuTemplate* menu = FindMenuTemplate(frame.menuId);
+    if (menu != nullptr) {
         for (const MenuPopupTemplate& popup : menu->popups) {
             kestrove_web_menu_popup(popup.text, (popup.flags & kMenuGrayed) != 0);
             for (const MenuItemTemplate& item : popup.items) {
@@ -162,6 +241,9 @@ void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     LoadPointer(frame.iconId, true);
     g_frame.open = true;
     g_frame.handler = handler;
+    if (menu != nullptr) {
+        g_frame.menu.emplace(*menu);
+    }
     g_frame.rgba.assign(static_cast<std::size_t>(width) * height, 0);
 }
 
@@ -187,6 +269,10 @@ void DestroyFrame() {
 void EnableFrame(bool enable) {
     if (!g_frame.open) {
         return;
+    }
+    if (!enable && g_frame.menu) {
+        g_frame.menu->Leave();
+        ShowMenu();
     }
     unsigned char released[256];
     const int count = kestrove_web_enable_frame(enable ? 1 : 0, released, sizeof released);
@@ -241,16 +327,11 @@ bool StopTimer(unsigned id) {
 }
 
 int RunLoop() {
-    while (!g_quitPosted) {
-        PumpOnce();
-    }
-    g_quitPosted = false;
-    return g_quitCode;
+    return g_quit.RunUntilPosted(PumpOnce);
 }
 
 void PostQuit(int code) {
-    g_quitPosted = true;
-    g_quitCode = code;
+    g_quit.Post(code);
 }
 
 }  // namespace uibackend

@@ -4,8 +4,8 @@
 // (event.code), punctuation as on a US keyboard. Both Shift, Control and Alt
 // keys give the one code of their kind; the keypad gives the numpad codes
 // with Num Lock on and the cursor keys with it off.
-var KestroveKeymap = (function () {
-  var byCode = {
+const KestroveKeymap = (function () {
+  const byCode = {
     Backspace: 0x08, Tab: 0x09, Enter: 0x0d, NumpadEnter: 0x0d, Pause: 0x13,
     ScrollLock: 0x91, Escape: 0x1b, Space: 0x20, PageUp: 0x21, PageDown: 0x22,
     End: 0x23, Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27,
@@ -26,7 +26,7 @@ var KestroveKeymap = (function () {
     Backquote: 0xc0, BracketLeft: 0xdb, Backslash: 0xdc, BracketRight: 0xdd, Quote: 0xde
   };
   // The keypad with Num Lock off says what it does in event.key.
-  var keypadOff = {
+  const keypadOff = {
     Home: 0x24, ArrowUp: 0x26, PageUp: 0x21, ArrowLeft: 0x25, Clear: 0x0c,
     ArrowRight: 0x27, End: 0x23, ArrowDown: 0x28, PageDown: 0x22, Insert: 0x2d, Delete: 0x2e
   };
@@ -35,7 +35,7 @@ var KestroveKeymap = (function () {
     if (typeof key === 'string' && key.length === 1 && /[a-zA-Z]/.test(key)) {
       return key.toUpperCase().charCodeAt(0);
     }
-    var m = /^Key([A-Z])$/.exec(code);
+    let m = /^Key([A-Z])$/.exec(code);
     if (m) return m[1].charCodeAt(0);
     m = /^Digit([0-9])$/.exec(code);
     if (m) return m[1].charCodeAt(0);

@@ -4,11 +4,17 @@ mergeInto(LibraryManager.library, {
   kestrove_web_open_frame: function (caption, width, height) {
     KestrovePage.openFrame(UTF8ToString(caption), width, height);
   },
+  kestrove_web_event_kinds: function (keyDown, keyUp, sysKeyDown, sysKeyUp, command, close) {
+    KestrovePage.eventKinds({ keyDown, keyUp, sysKeyDown, sysKeyUp, command, close });
+  },
   kestrove_web_menu_popup: function (text, grayed) {
     KestrovePage.menuPopup(UTF8ToString(text), grayed !== 0);
   },
   kestrove_web_menu_item: function (text, id, grayed, separator) {
     KestrovePage.menuItem(UTF8ToString(text), id, grayed !== 0, separator !== 0);
+  },
+  kestrove_web_menu_show: function (highlighted, open, item) {
+    KestrovePage.menuShow(highlighted, open, item);
   },
   kestrove_web_set_cursor: function (argb, width, height, hotX, hotY) {
     KestrovePage.setCursor(HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height),
@@ -24,16 +30,16 @@ mergeInto(LibraryManager.library, {
     KestrovePage.destroyFrame();
   },
   kestrove_web_enable_frame: function (enable, released, capacity) {
-    var keys = KestrovePage.enableFrame(enable !== 0);
-    var n = Math.min(keys.length, capacity);
-    for (var i = 0; i < n; ++i) HEAPU8[released + i] = keys[i];
+    const keys = KestrovePage.enableFrame(enable !== 0);
+    const n = Math.min(keys.length, capacity);
+    for (let i = 0; i < n; ++i) HEAPU8[released + i] = keys[i];
     return n;
   },
   kestrove_web_present: function (rgba, width, height) {
     KestrovePage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
   },
   kestrove_web_next_event: function (value) {
-    var event = KestrovePage.nextEvent();
+    const event = KestrovePage.nextEvent();
     if (!event) return 0;
     HEAPU32[value >> 2] = event[1];
     return event[0];
@@ -44,18 +50,27 @@ mergeInto(LibraryManager.library, {
       KestrovePage.sleep(milliseconds, wakeUp);
     });
   },
+  kestrove_web_next_game__deps: ['$Asyncify'],
+  kestrove_web_next_game: function (options, capacity) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      KestrovePage.nextGame(function (line) {
+        stringToUTF8(line, options, capacity);
+        wakeUp();
+      });
+    });
+  },
   kestrove_web_ended: function (code) {
     KestrovePage.ended(code);
   },
   kestrove_web_box_begin: function (caption, width, height, enterResult, cancelResult) {
     KestrovePage.boxBegin(UTF8ToString(caption), width, height, enterResult, cancelResult);
   },
-  kestrove_web_box_button: function (x, y, w, h, text, result, isDefault, exStyle, tabStop) {
-    KestrovePage.boxButton(x, y, w, h, UTF8ToString(text), result, isDefault !== 0, exStyle,
-                           tabStop !== 0);
+  kestrove_web_box_button: function (x, y, w, h, text, result, isDefault, edge, tabStop) {
+    KestrovePage.boxButton(x, y, w, h, UTF8ToString(text), result, isDefault !== 0,
+                           UTF8ToString(edge), tabStop !== 0);
   },
-  kestrove_web_box_text: function (x, y, w, h, text, centred, exStyle) {
-    KestrovePage.boxText(x, y, w, h, UTF8ToString(text), centred !== 0, exStyle);
+  kestrove_web_box_text: function (x, y, w, h, text, centred, edge) {
+    KestrovePage.boxText(x, y, w, h, UTF8ToString(text), centred !== 0, UTF8ToString(edge));
   },
   kestrove_web_box_group: function (x, y, w, h, text) {
     KestrovePage.boxGroup(x, y, w, h, UTF8ToString(text));
@@ -65,7 +80,7 @@ mergeInto(LibraryManager.library, {
                             sunken !== 0);
   },
   kestrove_web_box_message: function (text, icon, okCancel) {
-    KestrovePage.boxMessage(UTF8ToString(text), icon, okCancel !== 0);
+    KestrovePage.boxMessage(UTF8ToString(text), UTF8ToString(icon), okCancel !== 0);
   },
   kestrove_web_box_show: function () {
     return KestrovePage.boxShow();

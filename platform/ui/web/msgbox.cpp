@@ -6,10 +6,11 @@ namespace uibackend {
 
 int RunMessageBox(const char* text, const char* caption, unsigned type) {
     const BoxStyle style = BoxStyleOf(type);
-    // The page's icon numbers: none, the stop sign, the question mark.
-    const int icon = style.icon == BoxIcon::Hand ? 1 : style.icon == BoxIcon::Question ? 2 : 0;
+    const char* icon = style.icon == MessageIcon::Hand       ? "hand"
+                       : style.icon == MessageIcon::Question ? "question"
+                                                             : "";
     // The page sizes a message box to its text, as Windows does.
-    kestrove_web_box_begin(caption, 0, 0, kBoxAnswerOk, style.cancelAnswer);
+    kestrove_web_box_begin(caption, 0, 0, kAnswerOk, style.cancelAnswer);
     kestrove_web_box_message(text, icon, style.okCancel ? 1 : 0);
     return webui::RunBox(style.cancelAnswer);
 }

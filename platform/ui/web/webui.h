@@ -7,10 +7,17 @@
 // said, as the layer's 0x00RRGGBB words.
 extern "C" {
 
-// The frame: a canvas of width x height below an HTML menu bar, hidden until shown.
+// The frame: a canvas of width x height below an HTML menu bar, hidden until
+// shown. The page hands its input back as these kinds (uibackend::EventKind
+// plus one, 0 being none), so it holds no copy of the numbers.
 void kestrove_web_open_frame(const char* caption, int width, int height);
+void kestrove_web_event_kinds(int keyDown, int keyUp, int sysKeyDown, int sysKeyUp, int command,
+                              int close);
 void kestrove_web_menu_popup(const char* text, int grayed);
 void kestrove_web_menu_item(const char* text, int id, int grayed, int separator);
+// Draws the menu bar as the window layer's menu keys have it (CMenuKeys):
+// the title highlighted, the one open and its item highlighted, -1 for none.
+void kestrove_web_menu_show(int highlighted, int open, int item);
 // 0xAARRGGBB pixels.
 void kestrove_web_set_cursor(const std::uint32_t* argb, int width, int height, int hotX, int hotY);
 void kestrove_web_set_icon(const std::uint32_t* argb, int width, int height);
@@ -26,6 +33,11 @@ int kestrove_web_next_event(unsigned* value);
 // Returns after milliseconds, or as soon as input comes or a box is
 // answered. The C++ stack waits in place (Asyncify).
 void kestrove_web_wait(int milliseconds);
+// Returns when the player asks for a game, at once for the page's first:
+// writes the options chosen on the page (the opponent) to options, as words
+// of a command line. Waits in place as kestrove_web_wait does.
+void kestrove_web_next_game(char* options, int capacity);
+// The program ended with code.
 void kestrove_web_ended(int code);
 
 // A box: a modal window over the frame, client area width x height, built
@@ -33,24 +45,36 @@ void kestrove_web_ended(int code);
 // button has the focus; Escape and its close box with cancelResult.
 void kestrove_web_box_begin(const char* caption, int width, int height, int enterResult,
                             int cancelResult);
-// result 0: a button that ends nothing.
+// result 0: a button that ends nothing. edge: "client", "static" or "" for none.
 void kestrove_web_box_button(int x, int y, int width, int height, const char* text, int result,
-                             int isDefault, int exStyle, int tabStop);
+                             int isDefault, const char* edge, int tabStop);
 void kestrove_web_box_text(int x, int y, int width, int height, const char* text, int centred,
-                           int exStyle);
+                           const char* edge);
 void kestrove_web_box_group(int x, int y, int width, int height, const char* text);
 // 0x00RRGGBB pixels at their own size, in a one-pixel sunken edge if asked.
 void kestrove_web_box_picture(int x, int y, const std::uint32_t* pixels, int width, int height,
                               int sunken);
-// A message box laid out by the page: text, an icon (0 none, 1 stop sign, 2
-// question) and OK or OK and Cancel.
-void kestrove_web_box_message(const char* text, int icon, int okCancel);
+// A message box laid out by the page: text, an icon ("hand", the stop sign,
+// "question" or "" for none) and OK or OK and Cancel.
+void kestrove_web_box_message(const char* text, const char* icon, int okCancel);
 // Shows the box built last and returns its number.
 int kestrove_web_box_show();
 // 0 while the box is open, then how it ended; the box is gone then.
 int kestrove_web_box_result(int box);
 // Ends the box with result, as a click would.
 void kestrove_web_box_end(int box, int result);
+
+// What the page calls: the keys and clicks of its menu bar. The page sends
+// every key down and up here before anywhere else; a key down returns 1 when
+// the menu bar took it. Whatever chose an item leaves its id for
+// kestrove_web_menu_chosen, which the page hands on as a command.
+int kestrove_web_menu_key(unsigned vk, int down, int alt, int others);
+void kestrove_web_menu_press_title(int title);
+void kestrove_web_menu_enter_title(int title);
+void kestrove_web_menu_enter_item(int item);
+void kestrove_web_menu_click_item(int item);
+void kestrove_web_menu_leave();
+unsigned kestrove_web_menu_chosen();
 }
 
 namespace webui {

@@ -3,10 +3,10 @@
 // MessageBoxA and dialogs from the resource templates.
 #include <windows.h>
 
-#include <bitset>
 #include <string>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/heldkeys.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ uibackend::EventHandler g_handler = nullptr;
 // The context of the paint in progress; PresentFrame draws into it.
 HDC g_paintDC = nullptr;
 // The keys the frame saw go down and not yet up.
-std::bitset<256> g_frameDown;
+CFrameKeys g_frameKeys;
 // The keys held down when the open box or dialog appeared, until released.
-std::bitset<256> g_heldAtOpen;
+CBoxKeyFilter g_boxKeys;
 // Boxes and dialogs open now; the frame is disabled behind them.
 int g_modalDepth = 0;
 
@@ -37,14 +37,18 @@ bool KeyHeld(unsigned vk) {
     return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0;
 }
 
+// The keys held now; Windows asks for them by virtual key.
+PhysicalKeys KeysHeld() {
+    PhysicalKeys held;
+    for (unsigned vk = 1; vk < held.size(); ++vk) {
+        held[vk] = KeyHeld(vk);
+    }
+    return held;
+}
+
 // A key-up that went to a box or another program never reached the frame.
 void ReleaseKeysNoLongerHeld() {
-    for (unsigned vk = 0; vk < g_frameDown.size(); ++vk) {
-        if (g_frameDown[vk] && !KeyHeld(vk)) {
-            g_frameDown[vk] = false;
-            Send(uibackend::EventKind::KeyUp, vk);
-        }
-    }
+    g_frameKeys.ReleaseUnheld(KeyHeld, [](unsigned vk) { Send(uibackend::EventKind::KeyUp, vk); });
 }
 
 // Inside a box or dialog: the repeats of a key already held when it opened
@@ -53,11 +57,13 @@ LRESULT CALLBACK ModalKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
     if (code >= 0) {
         const MSG& msg = *reinterpret_cast<const MSG*>(lParam);
         const unsigned vk = static_cast<unsigned>(msg.wParam) & 0xFF;
-        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && g_heldAtOpen[vk]) {
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
+            !g_boxKeys.Passes(vk, true)) {
             return TRUE;
         }
+        // The box has the release, which makes the next press count.
         if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
-            g_heldAtOpen[vk] = false;
+            g_boxKeys.Released(vk);
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -66,10 +72,7 @@ LRESULT CALLBACK ModalKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
 // Runs a box or dialog with the filter above in its message loop.
 template <class Run>
 int RunModal(Run run) {
-    g_heldAtOpen.reset();
-    for (unsigned vk = 1; vk < g_heldAtOpen.size(); ++vk) {
-        g_heldAtOpen[vk] = KeyHeld(vk);
-    }
+    g_boxKeys.Open(KeysHeld());
     const HHOOK hook =
         SetWindowsHookExA(WH_MSGFILTER, ModalKeyFilter, nullptr, GetCurrentThreadId());
     ++g_modalDepth;
@@ -100,11 +103,11 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             Send(EventKind::Timer, static_cast<unsigned>(wParam));
             return 0;
         case WM_KEYDOWN:
-            g_frameDown[wParam & 0xFF] = true;
+            g_frameKeys.Down(wParam & 0xFF, wParam & 0xFF);
             Send(EventKind::KeyDown, static_cast<unsigned>(wParam));
             return 0;
         case WM_KEYUP:
-            g_frameDown[wParam & 0xFF] = false;
+            g_frameKeys.Up(wParam & 0xFF);
             Send(EventKind::KeyUp, static_cast<unsigned>(wParam));
             return 0;
         case WM_ACTIVATE:
@@ -166,7 +169,7 @@ void CloseFrame() {
     const HWND frame = g_frame;
     g_frame = nullptr;
     g_handler = nullptr;
-    g_frameDown.reset();
+    g_frameKeys.Clear();
     DestroyWindow(frame);  // its timers go with it
 }
 
