@@ -5,6 +5,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/pads.h"
 #include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
@@ -106,6 +107,7 @@ void SetDisplayScale(int scale) {
 
 int RunLoop() {
     fltkui::OpenDisplay();
+    fltkui::StartPads();
     while (!g_quitPosted) {
         Fl::wait();
     }

@@ -122,6 +122,11 @@ void CSdlPads::Stop() {
     }
     m_pads.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // SDL also let go of the system's message bus then, which it opened for
+    // its pads' sake.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
     m_bStarted = false;
 }
 
