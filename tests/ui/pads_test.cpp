@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/pads/roster.h"
+#include "platform/ui/pads/xinput_map.h"
 
 namespace {
 
@@ -171,6 +172,47 @@ TEST(PadRoster, AnUnknownPadIsIgnored) {
     EXPECT_EQ(roster.PlayerOf(5), -1);
     EXPECT_EQ(roster.PadCount(), 0u);
     EXPECT_EQ(roster.SouthPresses(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct XInputCase {
+    const char* what;
+    pads::XInputGamepad pad;
+    std::uint8_t keys;
+};
+
+// Prepared XInput states, through the roster, as the Windows backend reports them.
+TEST(XInputPads, StatesGiveTheirKeys) {
+    using namespace pads;
+    const std::vector<XInputCase> cases = {
+        {"nothing", {}, 0},
+        {"d-pad up", {kXInputDpadUp, 0, 0}, kKeyUp},
+        {"d-pad down and right", {kXInputDpadDown | kXInputDpadRight, 0, 0}, kKeyDown | kKeyRight},
+        {"d-pad left", {kXInputDpadLeft, 0, 0}, kKeyLeft},
+        {"A fires", {kXInputA, 0, 0}, kKeyFire},
+        {"B fires", {kXInputB, 0, 0}, kKeyFire},
+        {"X, Y, start, back, shoulders do nothing",
+         {0x4000 | 0x8000 | 0x0010 | 0x0020 | 0x0300, 0, 0},
+         0},
+        {"stick up is up: XInput's y grows upward", {0, 0, 32767}, kKeyUp},
+        {"stick full down", {0, 0, -32768}, kKeyDown},
+        {"stick left inside XInput's own dead zone", {0, -7849, 0}, 0},
+        {"stick left past half way", {0, -20000, 0}, kKeyLeft},
+        {"stick right and up", {0, 25000, 25000}, kKeyRight | kKeyUp},
+    };
+    CPadRoster roster;
+    roster.Connect(0, "xinput:0");
+    roster.Update(0, PadStateOfXInput({0x0010, 0, 0}));  // start claims player 1
+    ASSERT_EQ(roster.PlayerOf(0), 0);
+    for (const XInputCase& c : cases) {
+        roster.Update(0, PadStateOfXInput(c.pad));
+        EXPECT_EQ(roster.PlayerKeys(0), c.keys) << c.what;
+    }
+    // Other buttons only claim and count as presses for nothing else.
+    EXPECT_EQ(PadStateOfXInput({0x4000, 0, 0}).buttons, kPadOther);
 }
 
 }  // namespace
