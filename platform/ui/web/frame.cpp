@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/web/pads.h"
 #include "platform/ui/web/webui.h"
 #include "res/cursor_icon.h"
 #include "res/resources.h"
@@ -82,6 +83,7 @@ void FireDueTimers() {
 // paint if one was asked for; then a sleep until the next timer or input.
 void PumpOnce() {
     DeliverInput();
+    webui::PollPads();
     if (!g_quitPosted) {
         FireDueTimers();
     }
@@ -92,7 +94,7 @@ void PumpOnce() {
     if (g_quitPosted || (g_frame.paintRequested && g_frame.shown)) {
         return;
     }
-    double wait = kLongestWait;
+    double wait = std::min(kLongestWait, webui::PadWait());
     const double now = emscripten_get_now();
     for (const Timer& timer : g_timers) {
         wait = std::min(wait, timer.due - now);
@@ -127,6 +129,10 @@ int RunBox(int cancelResult) {
     while (result == 0 && !g_quitPosted) {
         PumpOnce();
         result = kestrove_web_box_result(box);
+        if (result == 0 && PadAnsweredBox()) {
+            kestrove_web_box_end(box, uibackend::kAnswerOk);
+            result = uibackend::kAnswerOk;
+        }
     }
     if (result == 0) {
         kestrove_web_box_end(box, cancelResult);
