@@ -24,7 +24,19 @@ axis_leftx=0
 
 commands=$out/pad-commands.txt
 : >"$commands"
+rm -f "$commands.done"
 pad() { echo "$*" >>"$commands"; }
+# Until the game has taken every line so far: a press written with its
+# release in one poll would never be seen.
+pads_taken() {
+    local want done
+    want=$(wc -l <"$commands")
+    done=$(cat "$commands.done" 2>/dev/null)
+    [ "$done" = "$want" ] && return 0
+    seen="$done of $want lines taken"
+    return 1
+}
+wait_taken() { wait_until "the pads' commands to be taken" pads_taken; }
 
 # The program is built with the sanitizers; the pad library is not, and is
 # loaded first.
@@ -48,6 +60,7 @@ pad plug 2
 pad button 2 $button_back 1
 wait_window "$caption - Player 1: pad"
 pad button 2 $button_back 0
+wait_taken
 pad button 1 $button_back 1
 wait_window "$caption - Player 1: pad, Player 2: pad"
 pad button 1 $button_back 0
@@ -81,6 +94,8 @@ wait_window kestrove
 shot winner
 pad button 1 $button_a 0
 pad button 2 $button_a 0
+wait_taken
+has_window kestrove || fail "the winner's box closed as A was let go"
 pad button 1 $button_a 1
 wait_no_window kestrove
 pad button 1 $button_a 0

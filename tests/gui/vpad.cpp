@@ -1,6 +1,7 @@
 // Gamepads for the GUI tests, where no device exists: loaded into the game
 // with LD_PRELOAD, it makes SDL's virtual pads and moves them as the lines a
-// test appends to the file $KESTROVE_VPAD_COMMANDS say, read at every poll:
+// test appends to the file $KESTROVE_VPAD_COMMANDS say, read at every poll
+// (the number of lines done so far goes to that file's name with ".done"):
 //   plug N | unplug N | button N B 0|1 | axis N A VALUE
 // N is the pad (1 to 4), B and A are SDL's game controller button and axis.
 #include <SDL.h>
@@ -18,6 +19,7 @@ namespace {
 constexpr int kPads = 4;
 std::array<SDL_Joystick*, kPads + 1> g_pads{};
 std::streamoff g_read = 0;
+int g_done = 0;
 
 template <class F>
 F Real(const char* name) {
@@ -94,9 +96,17 @@ void ReadCommands() {
     std::ifstream file(path, std::ios::binary);
     file.seekg(g_read);
     std::string line;
+    int done = 0;
     while (std::getline(file, line) && !file.eof()) {
         g_read = file.tellg();
         Run(line);
+        ++done;
+    }
+    // How many lines are done, for a test that must see a pad's state
+    // before it writes the next one.
+    if (done > 0) {
+        g_done += done;
+        std::ofstream(std::string(path) + ".done") << g_done << "\n";
     }
 }
 
