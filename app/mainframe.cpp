@@ -95,12 +95,18 @@ void CMainFrame::OnPaint() {
 void CMainFrame::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
     if (!m_bReplaying) {
         m_game.KeyDown(nChar);
+        if (nChar < m_keyboard.size()) {
+            m_keyboard[nChar] = 1;
+        }
     }
 }
 
 void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
     if (!m_bReplaying) {
         m_game.KeyUp(nChar);
+        if (nChar < m_keyboard.size()) {
+            m_keyboard[nChar] = 0;
+        }
     }
 }
 
@@ -109,6 +115,8 @@ void CMainFrame::OnNew() {
     m_bReplaying = false;
     m_replay.clear();
     m_game.NewGame();
+    // The set-up let go of every key, the keyboard's with them.
+    m_keyboard = m_game.g_keyDown;
     if (m_pRecorder != nullptr) {
         m_pRecorder->NewGame();
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/padinput.h"
 #include "app/recording.h"
 #include "game/computer.h"
 #include "game/gamestate.h"
@@ -81,10 +82,13 @@ private:
     CBitmap m_bmpBuffer;
     CDC m_memDC;
 
-    // Where each player's keys come from before every tick: the keyboard,
-    // unless the computer plays that player.
+    // The keyboard's own keys; declared before the sources that read them.
+    KeyboardKeys m_keyboard{};
+    // Where each player's keys come from before every tick: the keyboard and
+    // the player's pad, unless the computer plays that player.
     std::array<std::unique_ptr<CInputSource>, kPlayers> m_sources{
-        std::make_unique<CKeyboardInput>(), std::make_unique<CKeyboardInput>()};
+        std::make_unique<CKeyboardPadInput>(m_keyboard),
+        std::make_unique<CKeyboardPadInput>(m_keyboard)};
     // The seed the game drew at start-up; recordings begin with it.
     unsigned m_nSeed = 0;
     CRecorder* m_pRecorder = nullptr;

@@ -15,11 +15,12 @@ case "$profile" in
     *) usage ;;
 esac
 
-# The compiler, the build tools, FLTK (which brings the X11 headers) and stb.
-packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev)
+# The compiler, the build tools, FLTK (which brings the X11 headers), stb and
+# SDL2 for gamepads.
+packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev libsdl2-dev)
 if [ "$profile" != --play ]; then
     packages+=(
-        pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
+        pkg-config libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils desktop-file-utils openbox time
         # The script reader's fuzzer (tests/fuzz): clang and its libFuzzer.
         clang libclang-rt-dev

@@ -20,6 +20,7 @@
 #include "app/gameapp.h"
 #include "app/mainframe.h"
 #include "platform/ui/headless/headless.h"
+#include "platform/ui/pads/roster.h"
 #include "res/templates/ids.h"
 #include "tools/sim/driver.h"
 
@@ -110,7 +111,9 @@ protected:
 
     // A random session: both players' keys at random, New and Reset now and
     // then, Pause and a dialog in between; the state after every dumpEvery ticks.
-    Lines PlayAtRandom(unsigned seed, int totalTicks, int dumpEvery) {
+    // With pads, two pads play as well, each pressing at random, and now and
+    // then one is unplugged and plugged in again.
+    Lines PlayAtRandom(unsigned seed, int totalTicks, int dumpEvery, bool withPads = false) {
         static constexpr unsigned kKeys[] = {vk::kLeft, vk::kUp, vk::kRight, vk::kDown, vk::kEnter,
                                              vk::kA,    vk::kW,  vk::kD,     vk::kS,    vk::kU};
         std::mt19937 random(seed);
@@ -137,6 +140,9 @@ protected:
                 headless::PushAnswer(IDCANCEL);
                 headless::ChooseCommand(ID_HELP_ABOUT);
             }
+            if (withPads) {
+                PlayPads(random);
+            }
             if (!Tick()) {
                 headless::ChooseCommand(ID_FILE_NEW);  // after a winner
                 continue;
@@ -146,6 +152,20 @@ protected:
             }
         }
         return dumps;
+    }
+
+    static void PlayPads(std::mt19937& random) {
+        const int id = 1 + static_cast<int>(random() % 2);
+        const unsigned roll = random() % 1000;
+        if (roll < 5) {
+            pads::Roster().Disconnect(id);
+            pads::Roster().Connect(id, "pad-" + std::to_string(id));
+        } else if (roll < 400) {
+            const auto axis = [&random] {
+                return static_cast<std::int16_t>(static_cast<int>(random() % 65536) - 32768);
+            };
+            pads::Roster().Update(id, {static_cast<std::uint8_t>(random() % 128), axis(), axis()});
+        }
     }
 
     // The recording with a dump after every dumpEvery ticks, run by the driver:
@@ -196,6 +216,7 @@ struct SessionCase {
     unsigned seed;
     int ticks;
     int dumpEvery;
+    bool withPads = false;
 };
 
 class RecordedSessionTest : public RecordingTest,
@@ -205,7 +226,13 @@ TEST_P(RecordedSessionTest, TheDriverGoesThroughTheSameStates) {
     const SessionCase& c = GetParam();
     const std::string path = (folder / "session.txt").string();
     ASSERT_TRUE(Start({"--record", path}));
-    const Lines window = PlayAtRandom(c.seed, c.ticks, c.dumpEvery);
+    if (c.withPads) {
+        pads::Roster().Connect(1, "pad-1");
+        pads::Roster().Connect(2, "pad-2");
+    }
+    const Lines window = PlayAtRandom(c.seed, c.ticks, c.dumpEvery, c.withPads);
+    pads::Roster().Disconnect(1);
+    pads::Roster().Disconnect(2);
     app.ExitInstance();
     const std::string recording = ReadFile(path);
     ASSERT_EQ(recording.rfind("# kestrove recording, ", 0), 0u);
@@ -219,7 +246,10 @@ TEST_P(RecordedSessionTest, TheDriverGoesThroughTheSameStates) {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSessionTest,
                          ::testing::Values(SessionCase{1, 3000, 97}, SessionCase{2, 3000, 101},
-                                           SessionCase{3, 50000, 2503}));
+                                           SessionCase{3, 50000, 2503},
+                                           // Pads and the keyboard together.
+                                           SessionCase{4, 3000, 1, true},
+                                           SessionCase{5, 20000, 499, true}));
 
 TEST_F(RecordingTest, TheWindowReplaysARecordingCutOffMidLine) {
     const std::string path = (folder / "cut.txt").string();

@@ -1,8 +1,9 @@
 """Plays the web build (build/web) in headless Chromium as two players would:
 the title against the driver's paint, the scaling, File > New, an ant
 walking, Pause, Reset, the three dialogs, the keys kept from the browser, a
-winner, and File > Exit with its exit code; then, without reloading, a game
-against the computer chosen beside the canvas.
+winner, a gamepad (a stub of navigator.getGamepads) walking an ant, firing
+and closing the winner's box, and File > Exit with its exit code; then,
+without reloading, a game against the computer chosen beside the canvas.
   play_test.py SITE-DIR KESTROVE-SIM OUT-DIR
 Screenshots of every step go to OUT-DIR."""
 
@@ -322,6 +323,48 @@ class Play:
         self.no_box()
         self.held_still("a won game")
         self.log("%s; Enter held from before the box did not close it" % box["text"])
+
+        # --- a gamepad, through a stub of navigator.getGamepads: its first
+        # button takes Player 1, its stick walks the ant, A fires until Player 1
+        # wins, and a new press of A closes the winner's box. -----------------
+        b.evaluate(
+            "(() => { const button = () => ({pressed: false, touched: false, value: 0});"
+            " window.stubPad = {id: 'Kestrove Stub Pad', index: 0, connected: true,"
+            "   mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0],"
+            "   buttons: Array.from({length: 17}, button)};"
+            " window.padButton = (i, down) => { stubPad.buttons[i] = {pressed: down,"
+            "   touched: down, value: down ? 1 : 0}; stubPad.timestamp++; };"
+            " navigator.getGamepads = () => [stubPad]; return true; })()")
+        b.press("f", cdp.ALT)
+        b.press("n")
+        self.wait_frames(2, "a new game")
+        b.evaluate("padButton(9, true)")  # start
+        self.wait_frames(2, "the pad's claim")
+        b.evaluate("padButton(9, false)")
+        start_x = self.violet_x()
+        b.evaluate("stubPad.axes[0] = -1")
+        self.wait_frames(6, "the ant walking by the pad's stick")
+        self.expect(self.violet_x() < start_x - 30,
+                    "the pad's stick did not walk Player 1's ant (x %s, then %s)"
+                    % (start_x, self.violet_x()))
+        b.evaluate("stubPad.axes[0] = 0")
+        self.shot("pad-walked")
+        b.evaluate("padButton(0, true)")
+        b.wait_for("kestrove.box !== null", "Player 1 to win by the pad's shots", timeout=60)
+        box = self.box("kestrove")
+        self.expect(box["text"] == "The Winner is Player 1",
+                    "only the pad fired, yet the box says %s" % box)
+        self.shot("pad-winner")
+        # The box stands while A is held from before it; let go and pressed
+        # again, after the loop has seen it let go (it samples pads every 16 ms).
+        b.evaluate("padButton(0, false)")
+        start = b.evaluate("performance.now()")
+        b.wait_for("performance.now() > %f" % (start + 5 * TICK_MS), "the pad's A seen let go")
+        self.expect(b.evaluate("kestrove.box") == "kestrove", "A held from before closed the box")
+        b.evaluate("padButton(0, true)")
+        self.no_box()
+        b.evaluate("padButton(0, false); navigator.getGamepads = () => []")
+        self.log("a pad walked Player 1's ant, fired until it won and closed the box")
 
         # --- File > Exit: Cancel stays, OK ends with code 2 ----------------------
         b.press("f", cdp.ALT)

@@ -8,6 +8,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
 #include "platform/ui/fltk/menubar.h"
+#include "platform/ui/fltk/pads.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
 #include "platform/ui/quitrequest.h"
@@ -76,6 +77,7 @@ namespace uibackend {
 
 int RunLoop() {
     fltkui::OpenDisplay();
+    fltkui::StartPads();
     return g_quit.RunUntilPosted([] { Fl::wait(); });
 }
 

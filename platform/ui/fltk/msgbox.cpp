@@ -8,6 +8,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/boxstyle.h"
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/pads.h"
 #include "platform/ui/fltk/widgets.h"
 
 namespace {
@@ -87,6 +88,8 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
         window.EndOnClick(*cancel, kAnswerCancel);
     }
     Fl::focus(ok);
+    // A player with a pad can close the winner's box.
+    const fltkui::PadAnswersOk padAnswersOk(window, kBoxAnswerOk);
     fltkui::RunModal(window, (Fl::w() - width) / 2, (Fl::h() - height) / 2);
     return window.Result();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
+#include "platform/ui/fltk/pads.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ void OnTimeout(void* data) {
     auto* timer = static_cast<Timer*>(data);
     // Scheduled before the handler runs, which may stop or restart it.
     Fl::repeat_timeout(timer->seconds, OnTimeout, data);
+    // The tick reads the pads as they are now.
+    fltkui::PollPads();
     fltkui::SendToFrame(uibackend::EventKind::Timer, timer->id);
 }
 

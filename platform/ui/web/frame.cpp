@@ -10,6 +10,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/menukeys.h"
 #include "platform/ui/quitrequest.h"
+#include "platform/ui/web/pads.h"
 #include "platform/ui/web/webui.h"
 #include "res/cursor_icon.h"
 #include "res/resources.h"
@@ -88,6 +89,7 @@ void FireDueTimers() {
 // paint if one was asked for; then a sleep until the next timer or input.
 void PumpOnce() {
     DeliverInput();
+    webui::PollPads();
     if (!g_quit.Posted()) {
         FireDueTimers();
     }
@@ -98,7 +100,7 @@ void PumpOnce() {
     if (g_quit.Posted() || (g_frame.paintRequested && g_frame.shown)) {
         return;
     }
-    double wait = kLongestWait;
+    double wait = std::min(kLongestWait, webui::PadWait());
     const double now = emscripten_get_now();
     for (const Timer& timer : g_timers) {
         wait = std::min(wait, timer.due - now);
@@ -201,6 +203,10 @@ int RunBox(int cancelResult) {
     while (result == 0 && !g_quit.Posted()) {
         PumpOnce();
         result = kestrove_web_box_result(box);
+        if (result == 0 && PadAnsweredBox()) {
+            kestrove_web_box_end(box, uibackend::kAnswerOk);
+            result = uibackend::kAnswerOk;
+        }
     }
     if (result == 0) {
         kestrove_web_box_end(box, cancelResult);

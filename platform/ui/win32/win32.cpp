@@ -7,6 +7,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/heldkeys.h"
+#include "platform/ui/win32/xinputpads.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         case WM_TIMER:
+            if (xinputpads::OnTimer(hwnd, wParam)) {
+                return 0;
+            }
             Send(EventKind::Timer, static_cast<unsigned>(wParam));
             return 0;
         case WM_KEYDOWN:
@@ -240,6 +244,7 @@ void OpenFrame(const FrameSpec& frameSpec, EventHandler handler) {
                         frameSpec.caption, style, frameSpec.x, frameSpec.y, frameSpec.width,
                         frameSpec.height, nullptr, menu, Instance(), nullptr);
     g_frame = frame;
+    xinputpads::Start(frame);
 }
 
 void ShowFrame(bool show) {
@@ -300,6 +305,8 @@ bool StopTimer(unsigned id) {
 }
 
 int RunMessageBox(const char* text, const char* caption, unsigned type) {
+    // A player with a pad can close the winner's box.
+    const xinputpads::BoxAnswer padAnswer;
     const int answer = RunModal([&] { return MessageBoxA(g_frame, text, caption, type); });
     // A box with OK alone answers OK however it is closed, Escape included;
     // not every implementation of the call says so itself.
