@@ -33,7 +33,7 @@ bool ParseComputer(std::string_view text, GameOptions& options) {
     if (player != "1" && player != "2") {
         return false;
     }
-    options.computerLevel = "normal";
+    options.computerLevel = ComputerLevel::Normal;
     if (colon != std::string_view::npos) {
         const std::optional<ComputerLevel> level = ParseComputerLevel(text.substr(colon + 1));
         if (!level) {

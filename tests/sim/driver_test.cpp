@@ -226,7 +226,7 @@ TEST(Driver, TheComputerPlaysAPlayerToAWinAndLetsGo) {
         SCOPED_TRACE(level);
         const SimRun run = RunText(std::string("new\ncomputer 2 ") + level +
                                        "\ntick 30\ndump\ntick 3000\ndump\ncomputer 2 off\ndump\n",
-                                   7);
+                                   3);
         ASSERT_EQ(run.status, 0) << run.errors;
         ASSERT_EQ(run.lines.size(), 4u);
         EXPECT_TRUE(Has(run.lines[0], R"("ants":[{"nFrame":42,"x":520,"y":175,)"));

@@ -89,7 +89,7 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     }
     Fl::focus(ok);
     // A player with a pad can close the winner's box.
-    const fltkui::PadAnswersOk padAnswersOk(window, kBoxAnswerOk);
+    const fltkui::PadAnswersOk padAnswersOk(window, kAnswerOk);
     fltkui::RunModal(window, (Fl::w() - width) / 2, (Fl::h() - height) / 2);
     return window.Result();
 }
