@@ -15,11 +15,14 @@ case "$profile" in
     *) usage ;;
 esac
 
-# The compiler, the build tools, FLTK (which brings the X11 headers) and stb.
-packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev)
+# The compiler, the build tools, FLTK (which brings the X11 headers), stb and
+# asio (online play's datagrams; header-only).
+packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev libasio-dev)
 if [ "$profile" != --play ]; then
     packages+=(
         pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
+        # clang and its runtime for libFuzzer: the packet fuzzer.
+        clang libclang-rt-dev
         xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils desktop-file-utils openbox time
         # The Debian package: dpkg-shlibdeps and file for its Depends, and its checkers.
         dpkg-dev file lintian appstream
