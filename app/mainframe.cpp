@@ -1,6 +1,5 @@
 #include "app/mainframe.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -22,7 +21,7 @@ CMainFrame::CMainFrame()
     const char* className = AfxRegisterWndClass(0, hCursor, {}, hIcon);
 
     m_nSeed = static_cast<unsigned>(std::time(nullptr));
-    std::srand(m_nSeed);
+    m_game.m_random.Seed(m_nSeed);
     if (!m_art.Load()) {
         // No window yet, so the box has no owner; with none, InitInstance ends the program.
         const std::string text = "Cannot decode the picture " + m_art.FailedPicture() + ".";
@@ -67,16 +66,22 @@ void CMainFrame::OnTimer(UINT nIDEvent) {
     if (m_bReplaying && !ReplayUntilTick()) {
         return;
     }
-    if (m_computer) {
-        m_computer->PlayTick(m_game);
+    // Each player's keys for this tick from its source; a replay's are in the
+    // key table already, as its steps left it.
+    std::array<CInputSource*, kPlayers> sources{};
+    if (!m_bReplaying) {
+        for (int p = 0; p < kPlayers; ++p) {
+            sources[p] = m_sources[p].get();
+        }
     }
+    TakePlayerInputs(m_game, sources);
     if (m_pRecorder != nullptr) {
         m_pRecorder->Tick(m_game.g_keyDown);
     }
-    m_game.AdvanceTick();
+    const WinnerBoxes winners = m_game.RunTick();
     // Invalidate first, so the final scene is painted while a winner's box is open.
     InvalidateRect(&m_rect, TRUE);
-    m_game.CheckWinner();
+    m_game.AnnounceWinners(winners);
     CFrameWnd::OnTimer(nIDEvent);
 }
 
@@ -164,15 +169,17 @@ void CMainFrame::OnAbout() {
 void CMainFrame::RestartTimerIfGameGoesOn() {
     const bool replayGoesOn = m_bReplaying && m_nReplayNext < m_replay.size();
     if ((m_game.g_bGameOver == 0 && m_game.m_bRunning == 1) || replayGoesOn) {
-        SetTimer(kGameTimer, kTickMs, nullptr);
+        StartGameTimer();
     }
 }
 
 void CMainFrame::StartGameTimer() {
+    m_game.m_bTimerRunning = 1;
     SetTimer(kGameTimer, kTickMs, nullptr);
 }
 
 void CMainFrame::KillGameTimer() {
+    m_game.m_bTimerRunning = 0;
     KillTimer(kGameTimer);
     // The game stands still now, perhaps for long: the recording is kept
     // up to here.
@@ -190,7 +197,12 @@ void CMainFrame::ShowWinner(const char* text) {
 }
 
 void CMainFrame::PlayComputer(int player, ComputerLevel level) {
-    m_computer.emplace(player, level);
+    m_sources[player] = std::make_unique<CComputerInput>(player, level);
+}
+
+void CMainFrame::SeedGame(unsigned seed) {
+    m_nSeed = seed;
+    m_game.m_random.Seed(seed);
 }
 
 void CMainFrame::RecordInto(CRecorder* pRecorder) {
@@ -210,12 +222,13 @@ bool CMainFrame::ReplayUntilTick() {
         ReplayStep& step = m_replay[m_nReplayNext];
         switch (step.kind) {
             case ReplayStep::Kind::Seed:
-                std::srand(step.value);
+                m_game.m_random.Seed(step.value);
                 break;
             case ReplayStep::Kind::New:
                 m_game.NewGame();
                 break;
             case ReplayStep::Kind::Reset:
+                m_game.m_bTimerRunning = 0;
                 KillTimer(kGameTimer);
                 m_game.m_bRunning = 0;
                 InvalidateRect(&m_rect, TRUE);

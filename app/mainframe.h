@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "app/recording.h"
 #include "game/computer.h"
 #include "game/gamestate.h"
+#include "game/input.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/rect.h"
@@ -25,6 +27,8 @@ public:
     ~CMainFrame() override;
 
     const GameState& Game() const { return m_game; }
+    // Seeds the game's generator in place of the time it was seeded with.
+    void SeedGame(unsigned seed);
 
     // The computer plays this player (0 or 1) from now on; the keyboard the other.
     void PlayComputer(int player, ComputerLevel level);
@@ -71,9 +75,10 @@ private:
     CBitmap m_bmpBuffer;
     CDC m_memDC;
 
-    // It sets its player's five keys before every tick, over whatever the
-    // keyboard left there.
-    std::optional<CComputerPlayer> m_computer;
+    // Where each player's keys come from before every tick: the keyboard,
+    // unless the computer plays that player.
+    std::array<std::unique_ptr<CInputSource>, kPlayers> m_sources{
+        std::make_unique<CKeyboardInput>(), std::make_unique<CKeyboardInput>()};
     // The seed the game drew at start-up; recordings begin with it.
     unsigned m_nSeed = 0;
     CRecorder* m_pRecorder = nullptr;

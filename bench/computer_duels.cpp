@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/computer.h"
+#include "game/input.h"
 
 namespace {
 
@@ -34,27 +35,12 @@ public:
             m_nRandom ^= m_nRandom << 5;
             m_walk = static_cast<int>(m_nRandom % 9);
         }
-        const unsigned left = m_nPlayer == 0 ? vk::kLeft : vk::kA;
-        const unsigned right = m_nPlayer == 0 ? vk::kRight : vk::kD;
-        const unsigned up = m_nPlayer == 0 ? vk::kUp : vk::kW;
-        const unsigned down = m_nPlayer == 0 ? vk::kDown : vk::kS;
         const int dx = m_walk % 3 - 1;
         const int dy = m_walk / 3 - 1;
-        Set(game, left, dx < 0);
-        Set(game, right, dx > 0);
-        Set(game, up, dy < 0);
-        Set(game, down, dy > 0);
+        WritePlayerInput(game, m_nPlayer, InputOf(PlayerKeys{dx, dy, false}));
     }
 
 private:
-    static void Set(GameState& game, unsigned key, bool down) {
-        if (down) {
-            game.KeyDown(key);
-        } else {
-            game.KeyUp(key);
-        }
-    }
-
     int m_nPlayer;
     std::uint32_t m_nRandom;
     int m_nTicks = 0;
@@ -95,9 +81,9 @@ std::array<int, kPlayers> RockHalfHits(const GameState& game) {
 }
 
 Result PlayGame(unsigned seed, const Player& p1, const Player& p2, bool countRocks) {
-    std::srand(seed);
     CRefereeWindow window;
     GameState game;
+    game.m_random.Seed(seed);
     game.SetWindow(&window);
     game.SetupGame();
     Result result;

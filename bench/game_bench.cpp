@@ -18,8 +18,8 @@ void BM_BusyTick(benchmark::State& state) {
 BENCHMARK(BM_BusyTick);
 
 void BM_SetupGame(benchmark::State& state) {
-    std::srand(7);
     GameState game;
+    game.m_random.Seed(7);
     for (auto _ : state) {
         game.SetupGame();
         benchmark::DoNotOptimize(game.m_rocks.data());

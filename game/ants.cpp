@@ -1,17 +1,8 @@
 #include "game/gamestate.h"
 #include "game/geometry.h"
+#include "game/input.h"
 
 namespace {
-
-struct MoveKeys {
-    unsigned up, down, right, left;
-    std::int32_t base;  // first picture of the player's block
-};
-
-constexpr MoveKeys kMoveKeys[kPlayers] = {
-    {vk::kUp, vk::kDown, vk::kRight, vk::kLeft, kAntFrameBase[0]},
-    {vk::kW, vk::kS, vk::kD, vk::kA, kAntFrameBase[1]},
-};
 
 // Straight headings keep their place in the ant's own picture.
 std::int32_t CycleUp(std::int32_t frame, std::int32_t first) {
@@ -63,14 +54,14 @@ void GameState::MoveAnts() {
 }
 
 void GameState::MovePlayerAnt(int player) {
-    const MoveKeys& keys = kMoveKeys[player];
+    const PlayerBindings& keys = kPlayerBindings[player];
     AntInfo& ant = m_ants[player];
     std::array<std::int32_t, 4>& cyclers = g_diagFrame[player];
     const bool up = g_keyDown[keys.up] != 0;
     const bool down = g_keyDown[keys.down] != 0;
     const bool right = g_keyDown[keys.right] != 0;
     const bool left = g_keyDown[keys.left] != 0;
-    const std::int32_t b = keys.base;
+    const std::int32_t b = kAntFrameBase[player];
 
     if (up) {
         ant.pt.y -= kAntStep;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/geometry.h"
+#include "game/input.h"
 
 // The computer weighs the nine walks it can hold, standing among them, by a
 // short look-ahead of the rules: for each walk it follows its own ant, the
@@ -45,15 +46,6 @@ constexpr LevelTraits kLevels[] = {
     {2, {2, 2}, 0, 0, true},     // hard
 };
 constexpr int kLongestLook = 5;
-
-struct KeySet {
-    unsigned up, down, left, right, fire;
-};
-
-constexpr KeySet kKeys[kPlayers] = {
-    {vk::kUp, vk::kDown, vk::kLeft, vk::kRight, vk::kEnter},
-    {vk::kW, vk::kS, vk::kA, vk::kD, vk::kU},
-};
 
 // Walk w steps kWalkX[w] and kWalkY[w].
 constexpr int kWalkCount = 9;
@@ -333,27 +325,11 @@ CComputerPlayer::CComputerPlayer(int player, ComputerLevel level)
                                static_cast<std::uint32_t>(level) * 0xC2B2AE35u)) {}
 
 void CComputerPlayer::PlayTick(GameState& game) {
-    const PlayerKeys keys = Decide(game);
-    const KeySet& set = kKeys[m_nPlayer];
-    auto press = [&game](unsigned key, bool down) {
-        if (down) {
-            game.KeyDown(key);
-        } else {
-            game.KeyUp(key);
-        }
-    };
-    press(set.left, keys.dx < 0);
-    press(set.right, keys.dx > 0);
-    press(set.up, keys.dy < 0);
-    press(set.down, keys.dy > 0);
-    press(set.fire, keys.fire);
+    WritePlayerInput(game, m_nPlayer, InputOf(Decide(game)));
 }
 
 void CComputerPlayer::Release(GameState& game) const {
-    const KeySet& set = kKeys[m_nPlayer];
-    for (unsigned key : {set.left, set.right, set.up, set.down, set.fire}) {
-        game.KeyUp(key);
-    }
+    WritePlayerInput(game, m_nPlayer, 0);
 }
 
 PlayerKeys CComputerPlayer::Decide(const GameState& game) {
@@ -483,7 +459,7 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, GamePoint otherWalk) {
 }
 
 std::uint32_t CComputerPlayer::NextRandom() {
-    // xorshift32: a few bits of chance that leave rand() to the rocks.
+    // xorshift32: a few bits of chance that leave the game's generator to the rocks.
     m_nRandom ^= m_nRandom << 13;
     m_nRandom ^= m_nRandom >> 17;
     m_nRandom ^= m_nRandom << 5;

@@ -26,8 +26,8 @@ struct PlayerKeys {
 // The computer at the keyboard for one player. Once a tick, before the ants
 // move, it reads the game and presses or releases its player's five keys in
 // the key table, so it plays by exactly the rules a person plays by. It never
-// draws from rand(), which belongs to the rocks: its few random choices come
-// from a generator of its own.
+// draws from the game's generator, which belongs to the rocks: its few random
+// choices come from a generator of its own.
 class CComputerPlayer {
 public:
     CComputerPlayer(int player, ComputerLevel level);

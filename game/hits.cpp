@@ -138,16 +138,24 @@ void GameState::UpdateScoreboard() {
     }
 }
 
-void GameState::CheckWinner() {
+const char* GameState::TakeWinner(int player) {
     static constexpr const char* kAnnouncement[kPlayers] = {"The Winner is Player 2",
                                                             "The Winner is Player 1"};
+    if (m_hits[player] < 8) {
+        return nullptr;
+    }
+    m_hits[player] = 0;
+    m_halfHit[player] = 0;
+    m_bTimerRunning = 0;
+    return kAnnouncement[player];
+}
+
+void GameState::CheckWinner() {
     for (int p = 0; p < kPlayers; ++p) {
-        if (m_hits[p] >= 8) {
-            m_hits[p] = 0;
-            m_halfHit[p] = 0;
+        if (const char* text = TakeWinner(p); text != nullptr) {
             if (m_pWindow != nullptr) {
                 m_pWindow->KillGameTimer();
-                m_pWindow->ShowWinner(kAnnouncement[p]);
+                m_pWindow->ShowWinner(text);
             }
             g_bGameOver = 1;
         }

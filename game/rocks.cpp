@@ -1,22 +1,20 @@
-#include <cstdlib>
-
 #include "game/gamestate.h"
 
 namespace {
 
 constexpr std::int32_t kTouchDistance = 48;
 
-void RespawnRock(RockInfo& rock) {
-    rock.nHeading = std::rand() % 2;
-    rock.pt.x = std::rand() % 580 + 20;
-    rock.nFrame = std::rand() % 6;
-    rock.pt.y = (std::rand() % 2) * 650 - 50;
+void RespawnRock(RockInfo& rock, CGameRandom& random) {
+    rock.nHeading = random.Next() % 2;
+    rock.pt.x = random.Next() % 580 + 20;
+    rock.nFrame = random.Next() % 6;
+    rock.pt.y = (random.Next() % 2) * 650 - 50;
     rock.bActive = 1;
-    rock.nSpeed = std::rand() % 3 + 1;
+    rock.nSpeed = random.Next() % 3 + 1;
 }
 
 // A rock that left the field comes back at the far edge, intact and new.
-void WrapRock(RockInfo& rock) {
+void WrapRock(RockInfo& rock, CGameRandom& random) {
     if (rock.pt.y < -50) {
         rock.pt.y = 400;
     } else if (rock.pt.y > 400) {
@@ -24,10 +22,10 @@ void WrapRock(RockInfo& rock) {
     } else {
         return;
     }
-    rock.pt.x = std::rand() % 390 + 90;
-    rock.nFrame = std::rand() % 6;
+    rock.pt.x = random.Next() % 390 + 90;
+    rock.nFrame = random.Next() % 6;
     rock.bActive = 1;
-    rock.nSpeed = std::rand() % 3 + 1;
+    rock.nSpeed = random.Next() % 3 + 1;
 }
 
 bool RocksTouch(const RockInfo& a, const RockInfo& b) {
@@ -45,14 +43,14 @@ void GameState::MoveRocks() {
     for (int i = 0; i < g_nRocks; ++i) {
         RockInfo& rock = m_rocks[i];
         if (rock.nFrame == kRockSmoke) {
-            RespawnRock(rock);
+            RespawnRock(rock, m_random);
             continue;
         }
         if (rock.nFrame >= kRockFirstFlame) {
             ++rock.nFrame;
         }
         rock.pt.y += rock.nHeading == 1 ? rock.nSpeed : -rock.nSpeed;
-        WrapRock(rock);
+        WrapRock(rock, m_random);
 
         for (int j = 0; j < i && IsIntact(rock); ++j) {
             RockInfo& other = m_rocks[j];

@@ -11,13 +11,13 @@ bool RocksClash(const RockInfo& a, const RockInfo& b) {
            std::abs(a.pt.y - b.pt.y) <= kClashDistance;
 }
 
-void DrawRock(RockInfo& rock) {
+void DrawRock(RockInfo& rock, CGameRandom& random) {
     rock.bActive = 1;
-    rock.nFrame = std::rand() % 6;
-    rock.pt.x = std::rand() % 390 + 90;
-    rock.pt.y = std::rand() % 400;
-    rock.nHeading = std::rand() % 2;
-    rock.nSpeed = std::rand() % 3;
+    rock.nFrame = random.Next() % 6;
+    rock.pt.x = random.Next() % 390 + 90;
+    rock.pt.y = random.Next() % 400;
+    rock.nHeading = random.Next() % 2;
+    rock.nSpeed = random.Next() % 3;
 }
 
 }  // namespace
@@ -27,6 +27,7 @@ void GameState::NewGame() {
     if (m_pWindow != nullptr) {
         m_pWindow->StartGameTimer();
     }
+    m_bTimerRunning = 1;
     m_bRunning = 1;
     // A game started after an earlier winner must be able to resume from a
     // pause or a dialog.
@@ -74,12 +75,12 @@ void GameState::SetupGame() {
 }
 
 void GameState::PlaceRocks() {
-    DrawRock(m_rocks[0]);
+    DrawRock(m_rocks[0], m_random);
     for (int i = 1; i < g_nRocks; ++i) {
-        DrawRock(m_rocks[i]);
+        DrawRock(m_rocks[i], m_random);
         for (int j = 0; j < i; ++j) {
             if (RocksClash(m_rocks[i], m_rocks[j])) {
-                DrawRock(m_rocks[i]);
+                DrawRock(m_rocks[i], m_random);
                 j = -1;  // compare with every placed rock again
             }
         }
@@ -92,4 +93,26 @@ void GameState::AdvanceTick() {
     CheckHits();
     MoveRocks();
     UpdateScoreboard();
+}
+
+WinnerBoxes GameState::RunTick() {
+    AdvanceTick();
+    WinnerBoxes boxes;
+    for (int p = 0; p < kPlayers; ++p) {
+        if (const char* text = TakeWinner(p); text != nullptr) {
+            boxes.texts[boxes.count++] = text;
+            // The box counts as closed once the tick is final.
+            g_bGameOver = 1;
+        }
+    }
+    return boxes;
+}
+
+void GameState::AnnounceWinners(const WinnerBoxes& boxes) {
+    for (int i = 0; i < boxes.count; ++i) {
+        if (m_pWindow != nullptr) {
+            m_pWindow->KillGameTimer();
+            m_pWindow->ShowWinner(boxes.texts[i]);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "game/gamestate.h"
 #include "game/geometry.h"
+#include "game/input.h"
 
 namespace {
 
@@ -11,14 +12,13 @@ constexpr std::int32_t kLastCursorSlot = 140;
 constexpr std::int32_t kShotFarLimit = 1 << 24;
 
 struct ShotRules {
-    unsigned attackKey;
     std::int32_t antBase;      // first ant picture of the player's block
     std::int32_t launchState;  // first flight picture; the second is one more
 };
 
 constexpr ShotRules kShotRules[kPlayers] = {
-    {vk::kEnter, kAntFrameBase[0], 0},
-    {vk::kU, kAntFrameBase[1], 2},
+    {kAntFrameBase[0], 0},
+    {kAntFrameBase[1], 2},
 };
 
 // Whether v lies within the limit on either side, in one unsigned comparison.
@@ -40,7 +40,7 @@ void GameState::FirePlayerShots(int player) {
     std::int32_t& tick = g_shotTick[player];
     std::int32_t& cursor = m_shotCursor[player];
 
-    if (g_keyDown[rules.attackKey] != 0) {
+    if (g_keyDown[kPlayerBindings[player].fire] != 0) {
         if (tick == 0) {
             ShotInfo& shot = shots[cursor];
             shot.nState = rules.launchState;

@@ -25,8 +25,8 @@ constexpr std::size_t kScenePixels = std::size_t{kSceneWidth} * kSceneHeight;
 // A game in full swing: every rock, 240 of the 300 shot slots in flight all
 // over the field (a few off it), both ants, a scoreboard half crossed off.
 GameState BusyGame() {
-    std::srand(1);
     GameState game;
+    game.m_random.Seed(1);
     game.SetupGame();
     game.m_bRunning = 1;
     std::mt19937 random(5);

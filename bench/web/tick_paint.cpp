@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/gamestate.h"
+#include "game/input.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "render/scene.h"
@@ -61,17 +62,19 @@ int main(int argc, char** argv) {
 
     // Both players fire and walk, as in bench/game_bench.cpp; after the
     // warm-up every slot the cursor reaches holds a shot in flight.
-    std::srand(2024);
     GameState game;
+    game.m_random.Seed(2024);
     game.SetupGame();
     game.m_bRunning = 1;
-    game.KeyDown(vk::kEnter);
-    game.KeyDown(vk::kU);
+    game.KeyDown(kPlayerBindings[0].fire);
+    game.KeyDown(kPlayerBindings[1].fire);
     for (int i = 0; i < 300; ++i) {
         game.AdvanceTick();
     }
-    const unsigned p1[] = {vk::kUp, vk::kLeft, vk::kDown, vk::kRight};
-    const unsigned p2[] = {vk::kD, vk::kS, vk::kA, vk::kW};
+    const PlayerBindings& b1 = kPlayerBindings[0];
+    const PlayerBindings& b2 = kPlayerBindings[1];
+    const unsigned p1[] = {b1.up, b1.left, b1.down, b1.right};
+    const unsigned p2[] = {b2.right, b2.down, b2.left, b2.up};
     unsigned tick = 0;
     std::uint32_t checksum = 0;
 

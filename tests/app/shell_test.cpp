@@ -483,7 +483,7 @@ GameState PlayInTheWindow(const std::vector<std::string>& args,
     CommandLine commandLine(args);
     commandLine.GiveTo(app);
     EXPECT_TRUE(app.InitInstance());
-    std::srand(11);
+    static_cast<CMainFrame*>(app.m_pMainWnd)->SeedGame(11);
     headless::ChooseCommand(ID_FILE_NEW);
     headless::PressKey(38);
     for (unsigned key : extraKeys) {

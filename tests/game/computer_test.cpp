@@ -1,5 +1,4 @@
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -192,9 +191,9 @@ struct Match {
 
 Match PlayMatch(unsigned seed, CComputerPlayer* p1, CComputerPlayer* p2, int limit,
                 GameState* end = nullptr) {
-    std::srand(seed);
     FakeWindow window;
     GameState game;
+    game.m_random.Seed(seed);
     game.SetWindow(&window);
     game.SetupGame();
     Match match;
@@ -251,11 +250,11 @@ TEST(ComputerGame, SameSeedSameGame) {
 
 // The rocks' random numbers stay the seed's: a long game with the computer at
 // Player 2 and the same key presses replayed with no computer give the same
-// rocks at every tick and leave rand() at the same place.
-TEST(ComputerGame, DrawsNothingFromRand) {
+// rocks at every tick and leave the generator at the same place.
+TEST(ComputerGame, DrawsNothingFromTheGamesGenerator) {
     constexpr int kTicks = 1500;
-    std::srand(5);
     GameState played;
+    played.m_random.Seed(5);
     played.SetupGame();
     CComputerPlayer computer(1, ComputerLevel::Hard);
     CComputerPlayer opponent(0, ComputerLevel::Easy);
@@ -269,12 +268,12 @@ TEST(ComputerGame, DrawsNothingFromRand) {
         played.CheckWinner();
         rocks.push_back(played.m_rocks);
     }
-    const int nextDraw = std::rand();
+    const int nextDraw = played.m_random.Next();
 
-    std::srand(5);
     GameState replayed;
+    replayed.m_random.Seed(5);
     replayed.SetupGame();
-    int redrawn = 0;  // rocks placed anew, each from rand()
+    int redrawn = 0;  // rocks placed anew, each from the generator
     for (int i = 0; i < kTicks; ++i) {
         replayed.g_keyDown = keys[i];
         replayed.AdvanceTick();
@@ -284,7 +283,7 @@ TEST(ComputerGame, DrawsNothingFromRand) {
             redrawn += rocks[i][r].pt.x != rocks[i - 1][r].pt.x;
         }
     }
-    EXPECT_EQ(std::rand(), nextDraw);
+    EXPECT_EQ(replayed.m_random.Next(), nextDraw);
     EXPECT_GT(redrawn, 5);
 }
 

@@ -22,7 +22,7 @@ public:
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::srand(12345);
+        game.m_random.Seed(12345);
         game.SetWindow(&window);
         game.SetupGame();
     }

@@ -1,7 +1,5 @@
 #include "tests/game/reference_rules.h"
 
-#include <cstdlib>
-
 namespace reference {
 
 namespace {
@@ -118,12 +116,12 @@ void MoveRocks(GameState& g) {
     for (int i = 0; i < 9; ++i) {
         RockInfo& r = g.m_rocks[i];
         if (r.nFrame == 8) {
-            r.nHeading = std::rand() % 2;
-            r.pt.x = std::rand() % 580 + 20;
-            r.nFrame = std::rand() % 6;
-            r.pt.y = (std::rand() % 2) * 650 - 50;
+            r.nHeading = g.m_random.Next() % 2;
+            r.pt.x = g.m_random.Next() % 580 + 20;
+            r.nFrame = g.m_random.Next() % 6;
+            r.pt.y = (g.m_random.Next() % 2) * 650 - 50;
             r.bActive = 1;
-            r.nSpeed = std::rand() % 3 + 1;
+            r.nSpeed = g.m_random.Next() % 3 + 1;
             continue;
         }
         if (r.nFrame >= 6) {
@@ -143,10 +141,10 @@ void MoveRocks(GameState& g) {
             wrapped = true;
         }
         if (wrapped) {
-            r.pt.x = std::rand() % 390 + 90;
-            r.nFrame = std::rand() % 6;
+            r.pt.x = g.m_random.Next() % 390 + 90;
+            r.nFrame = g.m_random.Next() % 6;
             r.bActive = 1;
-            r.nSpeed = std::rand() % 3 + 1;
+            r.nSpeed = g.m_random.Next() % 3 + 1;
         }
         for (int j = 0; j < i; ++j) {
             RockInfo& o = g.m_rocks[j];

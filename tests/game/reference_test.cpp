@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <random>
 
 #include "tests/game/game_fixture.h"
@@ -29,16 +28,16 @@ TEST(ReferenceRules, RandomMatchesAgreeTickForTick) {
         std::mt19937 player(seed);
         GameState game;
         GameState model;
-        std::srand(seed);
+        game.m_random.Seed(seed);
         game.SetupGame();
-        std::srand(seed);
+        model.m_random.Seed(seed);
         model.SetupGame();
 
         for (int tick = 0; tick < 4000; ++tick) {
             if (tick % 1500 == 1499) {  // a new game over the old one
-                std::srand(seed + tick);
+                game.m_random.Seed(seed + tick);
                 game.SetupGame();
-                std::srand(seed + tick);
+                model.m_random.Seed(seed + tick);
                 model.SetupGame();
             }
             for (int change = player() % 3; change > 0; --change) {
@@ -49,14 +48,14 @@ TEST(ReferenceRules, RandomMatchesAgreeTickForTick) {
                 game.g_keyDown[key] = model.g_keyDown[key] = down ? 1 : 0;
             }
 
-            std::srand(seed * 7919u + tick);
+            game.m_random.Seed(seed * 7919u + tick);
             game.MoveAnts();
             game.MoveShots();
             game.CheckHits();
             game.MoveRocks();
             game.UpdateScoreboard();
 
-            std::srand(seed * 7919u + tick);
+            model.m_random.Seed(seed * 7919u + tick);
             model.MoveAnts();
             reference::MoveShots(model);
             reference::CheckHits(model);

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <ostream>
 
 #include "tests/game/game_fixture.h"
@@ -6,10 +5,11 @@
 namespace {
 
 std::vector<int> Draws(unsigned seed, int count) {
-    std::srand(seed);
+    CGameRandom random;
+    random.Seed(seed);
     std::vector<int> values;
     for (int i = 0; i < count; ++i)
-        values.push_back(std::rand());
+        values.push_back(random.Next());
     return values;
 }
 
@@ -22,9 +22,9 @@ protected:
     // Runs MoveRocks from a known seed and returns the next number the
     // generator gives, which tells how many numbers the phase drew.
     int MoveRocksSeeded(unsigned seed) {
-        std::srand(seed);
+        game.m_random.Seed(seed);
         game.MoveRocks();
-        return std::rand();
+        return game.m_random.Next();
     }
 };
 

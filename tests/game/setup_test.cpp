@@ -32,15 +32,15 @@ TEST_F(GameTest, FirstSetupPlacesAntsShotsAndScoreboard) {
 
 // The placement, read literally: draw, compare with every earlier rock, and
 // start again from scratch at the first clash.
-std::vector<RockInfo> ReferencePlacement() {
+std::vector<RockInfo> ReferencePlacement(CGameRandom& random) {
     std::vector<RockInfo> rocks(9);
-    auto draw = [](RockInfo& r) {
+    auto draw = [&random](RockInfo& r) {
         r.bActive = 1;
-        r.nFrame = std::rand() % 6;
-        r.pt.x = std::rand() % 390 + 90;
-        r.pt.y = std::rand() % 400;
-        r.nHeading = std::rand() % 2;
-        r.nSpeed = std::rand() % 3;
+        r.nFrame = random.Next() % 6;
+        r.pt.x = random.Next() % 390 + 90;
+        r.pt.y = random.Next() % 400;
+        r.nHeading = random.Next() % 2;
+        r.nSpeed = random.Next() % 3;
     };
     draw(rocks[0]);
     for (int i = 1; i < 9; ++i) {
@@ -60,15 +60,17 @@ std::vector<RockInfo> ReferencePlacement() {
 TEST(Setup, RocksArePlacedApartWithinTheirRanges) {
     // Enough seeds that rocks exactly 52 and 53 pixels apart occur many times.
     for (unsigned seed = 1; seed <= 500; ++seed) {
-        std::srand(seed);
-        const std::vector<RockInfo> expected = ReferencePlacement();
-        const int afterReference = std::rand();
+        CGameRandom random;
+        random.Seed(seed);
+        const std::vector<RockInfo> expected = ReferencePlacement(random);
+        const int afterReference = random.Next();
 
-        std::srand(seed);
         GameState game;
+        game.m_random.Seed(seed);
         game.SetupGame();
         ASSERT_EQ(game.m_rocks, expected) << "seed " << seed;
-        ASSERT_EQ(std::rand(), afterReference) << "seed " << seed << " drew a different count";
+        ASSERT_EQ(game.m_random.Next(), afterReference)
+            << "seed " << seed << " drew a different count";
 
         for (int i = 0; i < 9; ++i) {
             const RockInfo& r = game.m_rocks[i];

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -25,9 +24,9 @@ std::vector<std::uint32_t> ReadPng(const std::string& path) {
 TEST(DriverPaint, WritesTheTitleBeforeAGameAndThePlayfieldDuringOne) {
     CSceneArt art;
     ASSERT_TRUE(art.Load());
-    std::srand(5);
     std::ostringstream out;
     CSimDriver driver(out);
+    driver.Seed(5);
     const std::string title = TempPath("kestrove_driver_title.png");
     const std::string field = TempPath("kestrove_driver_field.png");
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -33,8 +32,8 @@ const CSceneArt& Art() {
 using Buffer = SceneBuffer;
 
 GameState NewGame(unsigned seed) {
-    std::srand(seed);
     GameState game;
+    game.m_random.Seed(seed);
     game.SetupGame();
     game.m_bRunning = 1;
     return game;

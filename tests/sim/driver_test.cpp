@@ -25,11 +25,11 @@ struct SimRun {
 };
 
 SimRun RunText(const std::string& script, unsigned seed = 1) {
-    std::srand(seed);
     std::istringstream in(script);
     std::ostringstream out;
     std::ostringstream err;
     CSimDriver driver(out);
+    driver.Seed(seed);
     SimRun run;
     run.status = RunScript(in, driver, out, err);
     std::istringstream lines(out.str());
@@ -258,7 +258,7 @@ TEST(Driver, BlanksCommentsAndWindowsLineEndsAreAccepted) {
     EXPECT_EQ(NumberField(run.lines[0], "ticks"), 2);
 }
 
-// The seed command stands in for --seed: the same draws of rand() follow.
+// The seed command stands in for --seed: the same draws of the generator follow.
 TEST(Driver, SeedCommandPlaysTheGameOfTheSameSeed) {
     for (unsigned seed : {0u, 5u, 4294967295u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));

@@ -2,10 +2,11 @@
 
 #include <array>
 #include <charconv>
-#include <cstdlib>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 
+#include "game/snapshot.h"
 #include "render/scene_png.h"
 #include "tools/sim/sim_io.h"
 
@@ -134,6 +135,9 @@ std::string CSimDriver::RunLine(std::string_view line) {
     if (command == "dump") {
         return OnDump(args);
     }
+    if (command == "hash") {
+        return OnHash(args);
+    }
     if (command == "paint") {
         return OnPaint(args);
     }
@@ -155,7 +159,7 @@ std::string CSimDriver::OnReset(const Words& args) {
     if (std::string error = ExpectNoArguments("reset", args); !error.empty()) {
         return error;
     }
-    m_bTimer = false;
+    m_game.m_bTimerRunning = 0;
     m_game.m_bRunning = 0;
     return {};
 }
@@ -197,15 +201,15 @@ std::string CSimDriver::OnTick(const Words& args) {
         }
     }
     // Once the timer stops, the remaining expiries do nothing.
-    for (std::uint64_t i = 0; i < count && m_bTimer; ++i) {
-        for (std::optional<CComputerPlayer>& computer : m_computers) {
-            if (computer) {
-                computer->PlayTick(m_game);
-            }
+    for (std::uint64_t i = 0; i < count && m_game.m_bTimerRunning != 0; ++i) {
+        std::array<CInputSource*, kPlayers> sources{};
+        for (int p = 0; p < kPlayers; ++p) {
+            sources[p] = m_computers[p] ? &*m_computers[p] : nullptr;
         }
-        m_game.AdvanceTick();
-        m_game.CheckWinner();
+        TakePlayerInputs(m_game, sources);
+        const WinnerBoxes winners = m_game.RunTick();
         ++m_nTicks;
+        m_game.AnnounceWinners(winners);
     }
     return {};
 }
@@ -221,7 +225,7 @@ std::string CSimDriver::OnSeed(const Words& args) {
     if (std::string error = ParseSeed(args[0], seed); !error.empty()) {
         return error;
     }
-    std::srand(seed);
+    m_game.m_random.Seed(seed);
     return {};
 }
 
@@ -229,7 +233,17 @@ std::string CSimDriver::OnDump(const Words& args) {
     if (std::string error = ExpectNoArguments("dump", args); !error.empty()) {
         return error;
     }
-    WriteStateJson(m_out, m_game, m_nTicks, m_bTimer);
+    WriteStateJson(m_out, m_game, m_nTicks, m_game.m_bTimerRunning != 0);
+    return {};
+}
+
+std::string CSimDriver::OnHash(const Words& args) {
+    if (std::string error = ExpectNoArguments("hash", args); !error.empty()) {
+        return error;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(HashGame(m_game)));
+    m_out << R"({"type":"hash","ticks":)" << m_nTicks << R"(,"hash":")" << hex << "\"}\n";
     return {};
 }
 
@@ -259,9 +273,8 @@ std::string CSimDriver::LoadArt() {
     return m_art.FailedPicture();
 }
 
-void CSimDriver::StartGameTimer() {
-    m_bTimer = true;
-}
+// The timer's flag is the game's own; the driver has no timer of its own.
+void CSimDriver::StartGameTimer() {}
 
 std::string CSimDriver::OnComputer(const Words& args) {
     if (args.size() < 2) {
@@ -278,9 +291,10 @@ std::string CSimDriver::OnComputer(const Words& args) {
         return "unknown level " + Quoted(args[1]) + " (easy, normal, hard or off)";
     }
     const int player = args[0] == "1" ? 0 : 1;
-    std::optional<CComputerPlayer>& computer = m_computers[player];
+    std::optional<CComputerInput>& computer = m_computers[player];
     if (computer) {
-        computer->Release(m_game);
+        // Its keys are let go: the script's own start from nothing held.
+        WritePlayerInput(m_game, player, 0);
         computer.reset();
     }
     if (level) {
@@ -289,9 +303,7 @@ std::string CSimDriver::OnComputer(const Words& args) {
     return {};
 }
 
-void CSimDriver::KillGameTimer() {
-    m_bTimer = false;
-}
+void CSimDriver::KillGameTimer() {}
 
 void CSimDriver::ShowWinner(const char* text) {
     m_out << R"({"type":"message","text":")" << text << "\"}\n";

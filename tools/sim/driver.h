@@ -11,6 +11,7 @@
 
 #include "game/computer.h"
 #include "game/gamestate.h"
+#include "game/input.h"
 #include "render/sceneart.h"
 
 // Plays the game's rules from script commands, the way the window would, and
@@ -27,7 +28,9 @@ public:
     std::string RunLine(std::string_view line);
 
     const GameState& Game() const { return m_game; }
-    bool TimerRunning() const { return m_bTimer; }
+    // Seeds the game's generator, as the script's seed does.
+    void Seed(std::uint32_t seed) { m_game.m_random.Seed(seed); }
+    bool TimerRunning() const { return m_game.m_bTimerRunning != 0; }
 
 private:
     using Words = std::vector<std::string_view>;
@@ -42,21 +45,21 @@ private:
     std::string OnTick(const Words& args);
     std::string OnSeed(const Words& args);
     std::string OnDump(const Words& args);
+    std::string OnHash(const Words& args);
     std::string OnPaint(const Words& args);
     std::string OnComputer(const Words& args);
 
     GameState m_game;
-    bool m_bTimer = false;
     std::uint64_t m_nTicks = 0;
     std::ostream& m_out;
     // The pictures, loaded by LoadArt or else by the first paint.
     CSceneArt m_art;
     bool m_bArtLoaded = false;
-    // The players the computer plays; each presses its keys at every tick.
-    std::array<std::optional<CComputerPlayer>, kPlayers> m_computers;
+    // The players the computer plays; the others' keys are the script's.
+    std::array<std::optional<CComputerInput>, kPlayers> m_computers;
 };
 
-// Reads a seed for srand, as the script's seed and --seed take it: decimal,
+// Reads a seed for the game's generator, as the script's seed and --seed take it: decimal,
 // 0 to kMaxSeed. Returns what is wrong with it, or an empty string.
 constexpr std::uint64_t kMaxSeed = 4294967295;
 std::string ParseSeed(std::string_view word, unsigned& seed);

@@ -18,10 +18,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: kestrove-sim [--seed N] [SCRIPT]\n"
     "Plays Kestrove's rules without a window from a script of commands\n"
-    "(new, reset, down VK, up VK, tick [N], seed N, dump, paint FILE) and\n"
-    "prints one JSON object per line. SCRIPT absent or '-' reads standard input.\n"
-    "  --seed N   seed the random generator with N (0 to 4294967295)\n"
-    "             instead of the current time\n"
+    "(new, reset, down VK, up VK, tick [N], seed N, computer P LEVEL, dump,\n"
+    "hash, paint FILE) and prints one JSON object per line. SCRIPT absent or '-'\n"
+    "reads standard input.\n"
+    "  --seed N   seed the game's generator with N (0 to 4294967295) instead of\n"
+    "             the current time; a seed gives the same game on every system\n"
     "  --help     print this help\n";
 
 int Fail(const std::string& what) {
@@ -69,10 +70,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::srand(seeded ? seed : static_cast<unsigned>(std::time(nullptr)));
-
     // A program built with a damaged picture says so before it does anything.
     CSimDriver driver(out);
+    driver.Seed(seeded ? seed : static_cast<unsigned>(std::time(nullptr)));
     if (const std::string picture = driver.LoadArt(); !picture.empty()) {
         return Fail("cannot decode the picture " + picture);
     }

@@ -4,14 +4,12 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/dlglayout.h"
 #include "platform/ui/fltk/fltkui.h"
-#include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/widgets.h"
 #include "res/templates/templates.h"
 
 namespace uibackend {
 
 int RunDialog(int templateId) {
-    const fltkui::ToolkitRandom random;
     const DialogTemplate* dialog = FindDialogTemplate(templateId);
     if (dialog == nullptr) {
         return -1;

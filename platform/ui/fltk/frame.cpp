@@ -19,7 +19,6 @@
 #include "platform/ui/fltk/fltkui.h"
 #include "platform/ui/fltk/keymap.h"
 #include "platform/ui/fltk/menubar.h"
-#include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/widgets.h"
 #include "platform/ui/fltk/x11.h"
@@ -354,7 +353,6 @@ Fl_Window* FrameWindow() {
 
 void SendToFrame(uibackend::EventKind kind, unsigned value) {
     if (g_frame.handler != nullptr) {
-        const GameRandom random;
         g_frame.handler({kind, value});
     }
 }

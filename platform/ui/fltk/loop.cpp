@@ -5,7 +5,6 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/fltk/fltkui.h"
-#include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/scale.h"
 #include "platform/ui/fltk/x11.h"
 
@@ -36,7 +35,6 @@ void OpenDisplay() {
         return;
     }
     opened = true;
-    SeparateToolkitRandom();
     x11::OpenDisplay();
     Fl::scheme("none");
     Fl::background(192, 192, 192);

@@ -8,7 +8,6 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/boxstyle.h"
 #include "platform/ui/fltk/fltkui.h"
-#include "platform/ui/fltk/random.h"
 #include "platform/ui/fltk/widgets.h"
 
 namespace {
@@ -38,7 +37,6 @@ constexpr int kTitleBarExtra = 128;
 namespace uibackend {
 
 int RunMessageBox(const char* text, const char* caption, unsigned type) {
-    const fltkui::ToolkitRandom random;
     using fltkui::BoxIcon;
     fltkui::OpenDisplay();
     const BoxStyle style = BoxStyleOf(type);
