@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/netplay.h"
 #include "app/recording.h"
 #include "game/computer.h"
 #include "game/gamestate.h"
@@ -29,6 +31,9 @@ public:
     const GameState& Game() const { return m_game; }
     // Seeds the game's generator in place of the time it was seeded with.
     void SeedGame(unsigned seed);
+    // Hosts or joins an online match; the computer plays the local player when
+    // a level is given. The reason when the socket cannot be opened.
+    std::string PlayOnline(const CNetPlay::Setup& setup, const ComputerLevel* pComputer);
 
     // The computer plays this player (0 or 1) from now on; the keyboard the other.
     void PlayComputer(int player, ComputerLevel level);
@@ -77,6 +82,13 @@ private:
 
     // Where each player's keys come from before every tick: the keyboard,
     // unless the computer plays that player.
+    // The online match, while one is on; the timer then wakes the window often
+    // and keeps running under boxes, which hold the match on both sides instead.
+    std::unique_ptr<CNetPlay> m_pNet;
+    std::string m_caption;
+    void PumpOnline();
+    void HoldOnline(net::HoldReason reason);
+    void EndOnline(const std::string& text);
     std::array<std::unique_ptr<CInputSource>, kPlayers> m_sources{
         std::make_unique<CKeyboardInput>(), std::make_unique<CKeyboardInput>()};
     // The seed the game drew at start-up; recordings begin with it.
