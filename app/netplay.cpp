@@ -95,6 +95,10 @@ void CNetPlay::PlayComputer(ComputerLevel level) {
 
 void CNetPlay::Hold(net::HoldReason reason) {
     m_peer->SetHold(reason);
+    // The match stands still now, perhaps for long: the recording is kept up to here.
+    if (reason != net::HoldReason::None && m_pRecorder != nullptr) {
+        m_pRecorder->Flush();
+    }
 }
 
 void CNetPlay::Leave(net::Ms now) {
@@ -116,6 +120,14 @@ void CNetPlay::Record(const net::ConfirmedTick& tick) {
         }
         if (events.bNew) {
             m_pRecorder->NewGame();
+        }
+        // A tick that ran no game (on the title, after a winner) does nothing
+        // in a replay either: both sides' recordings end alike.
+        if (!events.bRan) {
+            if (m_confirmed.size() < kMaxKeptTicks) {
+                m_confirmed.push_back(tick);
+            }
+            return;
         }
         std::array<std::int32_t, kKeyCount> table{};
         for (int p = 0; p < kPlayers; ++p) {
@@ -141,7 +153,12 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
             m_link.LockToSender();
         }
     });
+    const std::uint64_t rollbacks = m_peer->Session() ? m_peer->Session()->Rollbacks() : 0;
     m_peer->Update(now);
+    // A correction while no tick is due (a box held) still changes the scene.
+    if (m_peer->Session() && m_peer->Session()->Rollbacks() != rollbacks) {
+        out.bRepaint = true;
+    }
     if (!m_bStarted && m_peer->Session() != nullptr) {
         m_bStarted = true;
         out.bRepaint = true;

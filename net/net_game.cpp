@@ -66,6 +66,7 @@ void CNetGame::Step(const std::array<Input, 2>& inputs) {
         WritePlayerInput(m_game, p, static_cast<std::uint8_t>(inputs[p] & kKeyMask));
     }
     if (m_game.m_bTimerRunning != 0) {
+        events.bRan = true;
         events.winners = m_game.RunTick();
     }
     m_events[m_nTicks % kHistory] = events;

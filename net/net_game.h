@@ -14,6 +14,7 @@ namespace net {
 // only once the tick is confirmed, never on a prediction.
 struct TickEvents {
     WinnerBoxes winners{};
+    bool bRan = false;  // the game's timer ran: the tick moved things
     bool bNew = false;
     bool bReset = false;
     std::array<bool, 2> exit{};
