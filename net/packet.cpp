@@ -136,10 +136,11 @@ DecodeResult DecodePacket(std::span<const std::uint8_t> bytes) {
             p.welcome.echo = in.U32();
             return {p, {}};
         case PacketType::Ready:
-            if (body != 4) {
+            if (body != 6) {
                 return Fail(DecodeError::BadSize);
             }
             p.ready.echo = in.U32();
+            p.ready.echoDelay = in.U16();
             return {p, {}};
         case PacketType::Bye: {
             if (body != 1) {
@@ -240,6 +241,7 @@ std::vector<std::uint8_t> EncodePacket(const Packet& p) {
             break;
         case PacketType::Ready:
             w.U32(p.ready.echo);
+            w.U16(p.ready.echoDelay);
             break;
         case PacketType::Bye:
             w.U8(static_cast<std::uint8_t>(p.bye.reason));

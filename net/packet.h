@@ -79,7 +79,8 @@ struct RefusePacket {
 };
 
 struct ReadyPacket {
-    std::uint32_t echo = 0;  // the host's stamp from the welcome
+    std::uint32_t echo = 0;       // the host's stamp from the welcome
+    std::uint16_t echoDelay = 0;  // ms between that welcome and this ready (resent ones wait)
 };
 
 struct InputPacket {

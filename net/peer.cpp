@@ -134,6 +134,7 @@ void MatchPeer::Receive(std::span<const std::uint8_t> bytes, Ms now) {
                 MeasureRoundTrip(Stamp(now) - p.welcome.echo);
             }
             m_nHostStamp = p.welcome.stamp;
+            m_hostStampAt = now;
             m_lastHeard = now;
             {
                 Packet ready = Header(PacketType::Ready);
@@ -155,7 +156,7 @@ void MatchPeer::Receive(std::span<const std::uint8_t> bytes, Ms now) {
                 break;
             }
             if (m_phase == PeerPhase::Connecting) {
-                MeasureRoundTrip(Stamp(now) - p.ready.echo);
+                MeasureRoundTrip(Stamp(now) - p.ready.echo - p.ready.echoDelay);
                 Start(now);
             }
             return;
@@ -258,6 +259,8 @@ void MatchPeer::Update(Ms now) {
             if (m_bWelcomed) {
                 Packet ready = Header(PacketType::Ready);
                 ready.ready.echo = m_nHostStamp;
+                ready.ready.echoDelay =
+                    static_cast<std::uint16_t>(std::min<Ms>(now - m_hostStampAt, 65535));
                 Send(ready);
             } else {
                 Packet hello = Header(PacketType::Hello);

@@ -148,6 +148,7 @@ private:
     std::uint32_t m_nPeerStamp = 0;
     Ms m_peerStampAt = 0;
     std::uint32_t m_nHostStamp = 0;  // the joiner echoes it in Ready
+    Ms m_hostStampAt = 0;
     Tick m_peerInputAck = 0;
     Tick m_peerHashAck = 0;
     double m_advantage = 0;

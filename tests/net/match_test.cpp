@@ -202,3 +202,78 @@ TEST(Match, AGameThatDiffersEndsTheMatchAsADesync) {
 }
 
 }  // namespace
+
+namespace {
+
+// Peers meeting over a clean line, by hand: each ms from `from` to `to` every
+// side takes what arrived, updates, and sends.
+void Meet(std::vector<MatchPeer*> peers, net::Ms from, net::Ms to) {
+    std::vector<std::vector<std::vector<std::uint8_t>>> inbox(peers.size());
+    for (net::Ms now = from; now < to; ++now) {
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            for (auto& bytes : inbox[i]) {
+                peers[i]->Receive(bytes, now);
+            }
+            inbox[i].clear();
+            peers[i]->Update(now);
+            for (auto& bytes : peers[i]->TakeOutgoing()) {
+                // The host (0) answers everyone; each joiner hears only the host.
+                if (i == 0) {
+                    for (std::size_t j = 1; j < peers.size(); ++j)
+                        inbox[j].push_back(bytes);
+                } else {
+                    inbox[0].push_back(bytes);
+                }
+            }
+        }
+    }
+}
+
+net::PeerConfig Config(bool host, std::uint32_t version, std::uint32_t nonce) {
+    net::PeerConfig c;
+    c.bHost = host;
+    c.gameVersion = version;
+    c.seed = 5;
+    c.token = 77;
+    c.nonce = nonce;
+    return c;
+}
+
+TEST(Meeting, DifferentVersionsAreToldAndNothingStarts) {
+    ToyGame g0, g1;
+    MatchPeer host(g0, Config(true, 0x000200, 0)), joiner(g1, Config(false, 0x000100, 9));
+    Meet({&host, &joiner}, 1, 2000);
+    EXPECT_EQ(joiner.Ended(), net::EndReason::VersionMismatch);
+    EXPECT_EQ(joiner.PeerVersion(), 0x000200u);
+    EXPECT_EQ(host.Phase(), net::PeerPhase::Connecting);
+    EXPECT_FALSE(host.Bound());
+}
+
+TEST(Meeting, ASecondJoinerIsToldTheHostIsBusy) {
+    ToyGame g0, g1, g2;
+    MatchPeer host(g0, Config(true, 1, 0)), first(g1, Config(false, 1, 9)),
+        second(g2, Config(false, 1, 10));
+    Meet({&host, &first}, 1, 300);
+    Meet({&host, &first, &second}, 300, 600);
+    EXPECT_EQ(host.Phase(), net::PeerPhase::Running);
+    EXPECT_EQ(first.Phase(), net::PeerPhase::Running);
+    EXPECT_EQ(second.Ended(), net::EndReason::Busy);
+}
+
+TEST(Meeting, AJoinerNobodyAnswersGivesUpAfterFiveSeconds) {
+    ToyGame g1;
+    MatchPeer joiner(g1, Config(false, 1, 9));
+    net::Ms endedAt = 0;
+    for (net::Ms now = 1; now < 20000 && endedAt == 0; ++now) {
+        joiner.Update(now);
+        joiner.TakeOutgoing();
+        if (joiner.Phase() == net::PeerPhase::Ended) {
+            endedAt = now;
+        }
+    }
+    EXPECT_EQ(joiner.Ended(), net::EndReason::NoAnswer);
+    EXPECT_GE(endedAt, net::kJoinGiveUpMs);
+    EXPECT_LE(endedAt, net::kJoinGiveUpMs + 2);
+}
+
+}  // namespace

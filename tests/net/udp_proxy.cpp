@@ -37,8 +37,8 @@ int Number(const char* text, int low, int high) {
 
 int main(int argc, char** argv) {
     if (argc != 7) {
-        std::fprintf(stderr,
-                     "usage: kestrove-udp-proxy LISTEN TARGET DELAY_MS LOSS_PERCENT SEED SECONDS\n");
+        std::fprintf(
+            stderr, "usage: kestrove-udp-proxy LISTEN TARGET DELAY_MS LOSS_PERCENT SEED SECONDS\n");
         return 2;
     }
     const int listen = Number(argv[1], 1, 65535), target = Number(argv[2], 1, 65535);
