@@ -45,7 +45,7 @@ pids+=($pid)
 host_pid=$pid
 wait_until "the host's waiting caption" count_named "^Kestrove - waiting for a player: give your friend .*:$host_port\$" 1
 
-start_program joiner "$game" --join "127.0.0.1:$proxy_port" --computer 2:hard --record "$out/joiner.rec"
+start_program joiner "$game" --join "127.0.0.1:$proxy_port" --computer 2:easy --record "$out/joiner.rec"
 pids+=($pid)
 wait_until "both windows online" count_named "^Kestrove - online as" 2
 host_window=$(windows_named "^Kestrove - online as Player 1 \\(violet\\) with 127\\.0\\.0\\.1:[0-9]*, [0-9]* ms")
@@ -55,8 +55,8 @@ join_window=$(windows_named "^Kestrove - online as Player 2 \\(red-brown\\) with
 xdotool windowmove "$host_window" 0 0 windowmove "$join_window" 620 0
 shot playing
 
-# A whole game of two computers takes up to a minute or so.
-gui_wait=$((gui_wait * 3))
+# A game of the hard computer against the easy one takes up to a minute or so.
+gui_wait=$((gui_wait * 5))
 wait_until "a winner's box on both sides" count_named '^kestrove$' 2
 shot winner
 # The scenes above the boxes, which open in the middle of the screen, are the same pixels.
