@@ -49,7 +49,8 @@ BOOL CGameApp::InitInstance() {
         m_nExitCode = 2;
         return FALSE;
     }
-    if (m_options.nComputerPlayer != 0) {
+    const bool online = m_options.nHostPort != 0 || !m_options.joinAddress.empty();
+    if (m_options.nComputerPlayer != 0 && !online) {
         pFrame->PlayComputer(m_options.nComputerPlayer - 1, m_options.computerLevel);
     }
     if (m_pRecorder != nullptr) {
@@ -57,6 +58,23 @@ BOOL CGameApp::InitInstance() {
     }
     if (!m_options.replayFile.empty()) {
         pFrame->Replay(std::move(replay));
+    }
+    if (online) {
+        CNetPlay::Setup setup;
+        setup.bHost = m_options.nHostPort != 0;
+        setup.nDelay = m_options.nDelay;
+        if (setup.bHost) {
+            setup.port = static_cast<std::uint16_t>(m_options.nHostPort);
+        } else {
+            SplitHostPort(m_options.joinAddress, setup.hostName, setup.port);
+        }
+        const ComputerLevel level =
+            ParseComputerLevel(m_options.computerLevel).value_or(ComputerLevel::Normal);
+        const std::string error =
+            pFrame->PlayOnline(setup, m_options.nComputerPlayer != 0 ? &level : nullptr);
+        if (!error.empty()) {
+            return Fail(error);
+        }
     }
     // Always the normal show state, whatever the program was started with.
     pFrame->ShowWindow(SW_SHOWNORMAL);

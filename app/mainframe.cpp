@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -62,7 +63,85 @@ const MessageMap* CMainFrame::GetMessageMap() const {
     return &kMap;
 }
 
+namespace {
+
+constexpr UINT kNetPollMs = 10;
+constexpr const char* kCaption = "Kestrove Trail Version";
+
+net::Ms SteadyMs() {
+    return static_cast<net::Ms>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+}
+
+}  // namespace
+
+std::string CMainFrame::PlayOnline(const CNetPlay::Setup& setup, const ComputerLevel* pComputer) {
+    m_pNet = std::make_unique<CNetPlay>(m_game, m_pRecorder);
+    CNetPlay::Setup s = setup;
+    s.seed = m_nSeed;
+    if (std::string error = m_pNet->Open(s); !error.empty()) {
+        m_pNet.reset();
+        return error;
+    }
+    if (pComputer != nullptr) {
+        m_pNet->PlayComputer(*pComputer);
+    }
+    SetWindowText(m_pNet->Caption(SteadyMs()).c_str());
+    SetTimer(kGameTimer, kNetPollMs, nullptr);
+    return {};
+}
+
+void CMainFrame::PumpOnline() {
+    const net::Ms now = SteadyMs();
+    CNetPlay::Outcome out = m_pNet->Pump(now);
+    const std::string caption = m_pNet->Caption(now);
+    if (caption != m_caption) {
+        m_caption = caption;
+        SetWindowText(caption.c_str());
+    }
+    if (out.bRepaint) {
+        InvalidateRect(&m_rect, TRUE);
+    }
+    // A winner is shown once the tick that found it is confirmed; the match
+    // is held on both sides while the box is open.
+    for (const std::string& text : out.winners) {
+        HoldOnline(net::HoldReason::Box);
+        MessageBox(text.c_str(), nullptr, MB_OK);
+        if (m_pNet == nullptr) {
+            return;
+        }
+        HoldOnline(net::HoldReason::None);
+    }
+    if (out.bEnded) {
+        EndOnline(out.endText);
+    }
+}
+
+void CMainFrame::HoldOnline(net::HoldReason reason) {
+    if (m_pNet != nullptr) {
+        m_pNet->Hold(reason);
+    }
+}
+
+// Back to the title, playing on one keyboard again.
+void CMainFrame::EndOnline(const std::string& text) {
+    m_pNet.reset();
+    KillTimer(kGameTimer);
+    m_game.m_bTimerRunning = 0;
+    m_game.m_bRunning = 0;
+    m_game.g_keyDown.fill(0);
+    m_caption = kCaption;
+    SetWindowText(kCaption);
+    InvalidateRect(&m_rect, TRUE);
+    MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONHAND);
+}
+
 void CMainFrame::OnTimer(UINT nIDEvent) {
+    if (m_pNet != nullptr) {
+        PumpOnline();
+        return;
+    }
     if (m_bReplaying) {
         ReplayExpiry();
         return;
@@ -93,7 +172,10 @@ void CMainFrame::OnPaint() {
 
 // A replay's keys are the recording's: the players' do nothing.
 void CMainFrame::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
-    if (!m_bReplaying) {
+    // Online, the keyboard's table is the match's: a rollback must not undo a key.
+    if (m_pNet != nullptr) {
+        m_pNet->KeyDown(nChar);
+    } else if (!m_bReplaying) {
         m_game.KeyDown(nChar);
         if (nChar < m_keyboard.size()) {
             m_keyboard[nChar] = 1;
@@ -102,7 +184,9 @@ void CMainFrame::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
 }
 
 void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
-    if (!m_bReplaying) {
+    if (m_pNet != nullptr) {
+        m_pNet->KeyUp(nChar);
+    } else if (!m_bReplaying) {
         m_game.KeyUp(nChar);
         if (nChar < m_keyboard.size()) {
             m_keyboard[nChar] = 0;
@@ -111,6 +195,10 @@ void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
 }
 
 void CMainFrame::OnNew() {
+    if (m_pNet != nullptr) {
+        m_pNet->Queue(net::Command::New);
+        return;
+    }
     // A new game ends a replay: the keys are the players' again.
     m_bReplaying = false;
     m_replay.clear();
@@ -123,6 +211,16 @@ void CMainFrame::OnNew() {
 }
 
 void CMainFrame::OnReset() {
+    if (m_pNet != nullptr) {
+        HoldOnline(net::HoldReason::Box);
+        const int answer = MessageBox("Are You Sure you want to Reset ?", "Question",
+                                      MB_OKCANCEL | MB_ICONQUESTION);
+        if (m_pNet != nullptr && answer == IDOK) {
+            m_pNet->Queue(net::Command::Reset);
+        }
+        HoldOnline(net::HoldReason::None);
+        return;
+    }
     KillGameTimer();
     if (MessageBox("Are You Sure you want to Reset ?", "Question", MB_OKCANCEL | MB_ICONQUESTION) ==
         IDOK) {
@@ -137,12 +235,32 @@ void CMainFrame::OnReset() {
 }
 
 void CMainFrame::OnPause() {
+    if (m_pNet != nullptr) {
+        HoldOnline(net::HoldReason::Pause);
+        MessageBox("Tea Time Pause", "PAUSE", MB_OK | MB_ICONHAND);
+        HoldOnline(net::HoldReason::None);
+        return;
+    }
     KillGameTimer();
     MessageBox("Tea Time Pause", "PAUSE", MB_OK | MB_ICONHAND);
     RestartTimerIfGameGoesOn();
 }
 
 void CMainFrame::OnExit() {
+    if (m_pNet != nullptr) {
+        HoldOnline(net::HoldReason::Box);
+        const int answer = MessageBox("Are You Sure you want to Exit ?", "Question",
+                                      MB_OKCANCEL | MB_ICONQUESTION);
+        if (answer == IDOK) {
+            if (m_pNet != nullptr) {
+                m_pNet->Leave(SteadyMs());
+            }
+            PostQuitMessage(2);
+            return;
+        }
+        HoldOnline(net::HoldReason::None);
+        return;
+    }
     KillGameTimer();
     if (MessageBox("Are You Sure you want to Exit ?", "Question", MB_OKCANCEL | MB_ICONQUESTION) ==
         IDOK) {
@@ -154,6 +272,13 @@ void CMainFrame::OnExit() {
 
 template <class Dialog>
 void CMainFrame::RunDialog() {
+    if (m_pNet != nullptr) {
+        HoldOnline(net::HoldReason::Dialog);
+        Dialog dialog;
+        dialog.DoModal();
+        HoldOnline(net::HoldReason::None);
+        return;
+    }
     KillGameTimer();
     Dialog dialog;
     dialog.DoModal();

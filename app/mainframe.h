@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "app/netplay.h"
 #include "app/padinput.h"
 #include "app/recording.h"
 #include "game/computer.h"
@@ -36,6 +38,9 @@ public:
     const GameState& Game() const { return m_game; }
     // Seeds the game's generator in place of the time it was seeded with.
     void SeedGame(unsigned seed);
+    // Hosts or joins an online match; the computer plays the local player when
+    // a level is given. The reason when the socket cannot be opened.
+    std::string PlayOnline(const CNetPlay::Setup& setup, const ComputerLevel* pComputer);
 
     // The computer plays this player (0 or 1) from now on; the keyboard the other.
     void PlayComputer(int player, ComputerLevel level);
@@ -73,6 +78,9 @@ private:
     // One expiry of a replay: the recording's steps up to its next tick and
     // that tick; at its end the timer stops and the last scene stays.
     void ReplayExpiry();
+    void PumpOnline();
+    void HoldOnline(net::HoldReason reason);
+    void EndOnline(const std::string& text);
     template <class Dialog>
     void RunDialog();
 
@@ -82,6 +90,10 @@ private:
     CBitmap m_bmpBuffer;
     CDC m_memDC;
 
+    // The online match, while one is on; the timer then wakes the window often
+    // and keeps running under boxes, which hold the match on both sides instead.
+    std::unique_ptr<CNetPlay> m_pNet;
+    std::string m_caption;
     // The keyboard's own keys; declared before the sources that read them.
     KeyboardKeys m_keyboard{};
     // Where each player's keys come from before every tick: the keyboard and

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "app/netplay.h"
+
 const char* const kGameUsage =
     "usage: kestrove [OPTION...]\n"
     "Kestrove: two ants, one keyboard, nine drifting rocks.\n"
@@ -13,6 +15,11 @@ const char* const kGameUsage =
     "                       keyboard plays the other\n"
     "  --record FILE        write the games played into FILE, as a kestrove-sim script\n"
     "  --replay FILE        play a recording back in the window\n"
+    "  --host [PORT]        wait for a player to join over the network (UDP port,\n"
+    "                       47820 by default); you are Player 1\n"
+    "  --join HOST[:PORT]   join the player hosting at HOST; you are Player 2\n"
+    "  --delay N            online, play your keys N ticks late (0 to 3) for\n"
+    "                       fewer corrections; by default as the line needs\n"
     "  --help               print this help\n";
 
 namespace {
@@ -55,8 +62,20 @@ bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& optio
             options.bHelp = true;
             continue;
         }
-        const bool takesValue =
-            arg == "--scale" || arg == "--computer" || arg == "--record" || arg == "--replay";
+        if (arg == "--host") {
+            options.nHostPort = net::kDefaultPort;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+                const std::string_view port = args[++i];
+                if (!ParseWhole(port, options.nHostPort) || options.nHostPort < 1 ||
+                    options.nHostPort > 65535) {
+                    error = "bad --host port " + Quoted(port) + ": expected 1 to 65535";
+                    return false;
+                }
+            }
+            continue;
+        }
+        const bool takesValue = arg == "--scale" || arg == "--computer" || arg == "--record" ||
+                                arg == "--replay" || arg == "--join" || arg == "--delay";
         if (!takesValue) {
             error =
                 (arg.size() > 1 && arg.front() == '-' ? "unknown option " : "unexpected word ") +
@@ -89,6 +108,19 @@ bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& optio
                 error = "--computer may be given for one player only: the keyboard plays the other";
                 return false;
             }
+        } else if (arg == "--join") {
+            std::string host;
+            std::uint16_t port = 0;
+            if (!SplitHostPort(std::string(value), host, port)) {
+                error = "bad --join value " + Quoted(value) + ": expected HOST or HOST:PORT";
+                return false;
+            }
+            options.joinAddress = value;
+        } else if (arg == "--delay") {
+            if (!ParseWhole(value, options.nDelay) || options.nDelay > 3) {
+                error = "bad --delay value " + Quoted(value) + ": expected 0, 1, 2 or 3";
+                return false;
+            }
         } else if (value.empty()) {
             error = std::string(arg) + " needs a file name";
             return false;
@@ -98,6 +130,24 @@ bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& optio
     }
     if (!options.recordFile.empty() && !options.replayFile.empty()) {
         error = "--record and --replay cannot be used together";
+        return false;
+    }
+    const bool online = options.nHostPort != 0 || !options.joinAddress.empty();
+    if (options.nHostPort != 0 && !options.joinAddress.empty()) {
+        error = "--host and --join cannot be used together";
+        return false;
+    }
+    if (online && !options.replayFile.empty()) {
+        error = "--replay cannot be used online";
+        return false;
+    }
+    if (!online && options.nDelay >= 0) {
+        error = "--delay is for online play: use it with --host or --join";
+        return false;
+    }
+    if (online && options.nComputerPlayer != 0 &&
+        options.nComputerPlayer != (options.nHostPort != 0 ? 1 : 2)) {
+        error = "online, the computer can play only your own player: 1 hosting, 2 joining";
         return false;
     }
     if (!options.replayFile.empty() && options.nComputerPlayer != 0) {

@@ -17,6 +17,11 @@ struct GameOptions {
     // A file to record the games into, or to play one back from; empty for none.
     std::string recordFile;
     std::string replayFile;
+    // Online: host on a port (0: no), or join "HOST[:PORT]"; the input delay
+    // in ticks, -1 for one that suits the line.
+    int nHostPort = 0;
+    std::string joinAddress;
+    int nDelay = -1;
     bool bHelp = false;
 };
 

@@ -16,13 +16,13 @@ case "$profile" in
 esac
 
 # The compiler, the build tools, FLTK (which brings the X11 headers), stb and
-# SDL2 for gamepads.
-packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev libsdl2-dev)
+# SDL2 for gamepads and asio (online play's datagrams; header-only).
+packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev libsdl2-dev libasio-dev)
 if [ "$profile" != --play ]; then
     packages+=(
         pkg-config libgtest-dev libgmock-dev libbenchmark-dev
         xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils desktop-file-utils openbox time
-        # The script reader's fuzzer (tests/fuzz): clang and its libFuzzer.
+        # The fuzzers (tests/fuzz, tests/net): clang and its libFuzzer.
         clang libclang-rt-dev
         # The Debian package: dpkg-shlibdeps and file for its Depends, and its checkers.
         dpkg-dev file lintian appstream

@@ -51,6 +51,8 @@ void SetDisplayScale(int scale);
 // The one main window, created hidden. A second call replaces the first window.
 void OpenFrame(const FrameSpec& frame, EventHandler handler);
 void ShowFrame(bool show);
+// The text of the frame's title bar.
+void SetFrameCaption(const char* caption);
 // Closes the window for good and stops every timer. No event follows.
 void DestroyFrame();
 

@@ -294,6 +294,12 @@ int CWnd::ReleaseDC(const CDC* pDC) {
     return pDC == &m_dcWindow ? 1 : 0;
 }
 
+void CWnd::SetWindowText(const char* lpszString) {
+    if (IsFrame()) {
+        uibackend::SetFrameCaption(lpszString);
+    }
+}
+
 BOOL CWnd::ShowWindow(int nCmdShow) {
     const BOOL wasVisible = m_bVisible ? TRUE : FALSE;
     if (IsFrame()) {

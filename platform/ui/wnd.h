@@ -72,6 +72,9 @@ public:
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const { return m_bEnabled ? TRUE : FALSE; }
 
+    // The title bar's text.
+    void SetWindowText(const char* lpszString);
+
     // SW_HIDE hides, anything else shows. Returns whether it was visible.
     BOOL ShowWindow(int nCmdShow);
     // Closes the window; a main window then ends the loop with PostQuitMessage(0).

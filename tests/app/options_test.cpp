@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/netplay.h"
 #include "app/options.h"
 
 namespace {
@@ -54,6 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "--computer is given twice for player 1"},
         OptionsCase{{"--computer", "1:easy", "--computer", "2"},
                     "--computer may be given for one player only: the keyboard plays the other"},
+        OptionsCase{{"--host"}, ""}, OptionsCase{{"--host", "5000", "--delay", "0"}, ""},
+        OptionsCase{{"--join", "[::1]:5000", "--computer", "2"}, ""},
+        OptionsCase{{"--host", "0"}, "bad --host port '0': expected 1 to 65535"},
+        OptionsCase{{"--host", "65536"}, "bad --host port '65536': expected 1 to 65535"},
+        OptionsCase{{"--join", "a:b"}, "bad --join value 'a:b': expected HOST or HOST:PORT"},
+        OptionsCase{{"--join", ":5"}, "bad --join value ':5': expected HOST or HOST:PORT"},
+        OptionsCase{{"--join"}, "--join needs a value (see --help)"},
+        OptionsCase{{"--host", "--join", "x"}, "--host and --join cannot be used together"},
+        OptionsCase{{"--host", "--delay", "4"}, "bad --delay value '4': expected 0, 1, 2 or 3"},
+        OptionsCase{{"--delay", "1"}, "--delay is for online play: use it with --host or --join"},
+        OptionsCase{{"--host", "--replay", "a"}, "--replay cannot be used online"},
+        OptionsCase{{"--host", "--computer", "2"},
+                    "online, the computer can play only your own player: 1 hosting, 2 joining"},
         OptionsCase{{"--fast"}, "unknown option '--fast' (see --help)"},
         OptionsCase{{"game.txt"}, "unexpected word 'game.txt' (see --help)"}));
 
@@ -74,6 +88,39 @@ TEST(Options, ReadsEveryValue) {
         ParseGameOptions(std::vector<std::string_view>{"--computer", "2"}, defaults, error));
     EXPECT_EQ(defaults.computerLevel, ComputerLevel::Normal);
     EXPECT_EQ(defaults.nScale, 0);
+    EXPECT_EQ(defaults.nHostPort, 0);
+    EXPECT_EQ(defaults.nDelay, -1);
+
+    GameOptions host;
+    ASSERT_TRUE(ParseGameOptions(std::vector<std::string_view>{"--host"}, host, error));
+    EXPECT_EQ(host.nHostPort, 47820);
+    GameOptions join;
+    ASSERT_TRUE(ParseGameOptions(
+        std::vector<std::string_view>{"--join", "127.0.0.1:9", "--delay", "2"}, join, error));
+    EXPECT_EQ(join.joinAddress, "127.0.0.1:9");
+    EXPECT_EQ(join.nDelay, 2);
+}
+
+TEST(Options, SplitsHostAndPort) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* host;
+        std::uint16_t port;
+    };
+    for (const Case c :
+         {Case{"example.org", true, "example.org", 47820},
+          Case{"127.0.0.1:9", true, "127.0.0.1", 9}, Case{"[::1]:65535", true, "::1", 65535},
+          Case{"[::1]", true, "::1", 47820}, Case{"h:0", false, "", 0}, Case{"h:", false, "", 0},
+          Case{"[::1", false, "", 0}, Case{"h:1x", false, "", 0}}) {
+        std::string host;
+        std::uint16_t port = 0;
+        EXPECT_EQ(SplitHostPort(c.text, host, port), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(host, c.host) << c.text;
+            EXPECT_EQ(port, c.port) << c.text;
+        }
+    }
 }
 
 }  // namespace

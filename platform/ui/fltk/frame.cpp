@@ -397,6 +397,13 @@ void OpenFrame(const FrameSpec& request, EventHandler handler) {
     g_frame.window = window;
 }
 
+void SetFrameCaption(const char* caption) {
+    g_frame.caption = caption;
+    if (g_frame.window != nullptr) {
+        g_frame.window->label(g_frame.caption.c_str());
+    }
+}
+
 void ShowFrame(bool show) {
     MainWindow* window = g_frame.window;
     if (window == nullptr) {

@@ -118,6 +118,10 @@ void OpenFrame(const FrameSpec& frame, EventHandler handler) {
            std::to_string(frame.cursorId) + " icon " + std::to_string(frame.iconId));
 }
 
+void SetFrameCaption(const char* caption) {
+    Record("SetFrameCaption '" + std::string(caption) + "'");
+}
+
 void ShowFrame(bool show) {
     Record("ShowFrame " + std::to_string(show ? 1 : 0));
     if (show && !S().visible) {

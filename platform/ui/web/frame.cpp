@@ -253,6 +253,10 @@ void OpenFrame(const FrameSpec& frame, EventHandler handler) {
     g_frame.rgba.assign(static_cast<std::size_t>(width) * height, 0);
 }
 
+void SetFrameCaption(const char* /*caption*/) {
+    // The page plays no online match, the only user of captions that change.
+}
+
 void ShowFrame(bool show) {
     if (!g_frame.open) {
         return;

@@ -247,6 +247,12 @@ void OpenFrame(const FrameSpec& frameSpec, EventHandler handler) {
     xinputpads::Start(frame);
 }
 
+void SetFrameCaption(const char* caption) {
+    if (g_frame != nullptr) {
+        SetWindowTextA(g_frame, caption);
+    }
+}
+
 void ShowFrame(bool show) {
     if (g_frame != nullptr) {
         ShowWindow(g_frame, show ? SW_SHOWNORMAL : SW_HIDE);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/computer.h"
+#include "game/gamestate.h"
+#include "net/net_game.h"
+#include "net/peer.h"
+#include "net/udp_link.h"
+
+class CRecorder;
+
+// An online match as the window runs it: the socket, one side of the match
+// over the window's game, the keyboard's own key table (a rollback must not
+// undo a key press), and what the window has to show once ticks are confirmed.
+class CNetPlay {
+public:
+    struct Setup {
+        bool bHost = false;
+        std::uint16_t port = net::kDefaultPort;
+        std::string hostName;  // joining
+        int nDelay = -1;
+        std::uint32_t seed = 0;  // the host's
+    };
+
+    // What the window does after a wake-up.
+    struct Outcome {
+        bool bRepaint = false;
+        std::vector<std::string> winners;  // boxes to show, in order
+        bool bEnded = false;
+        std::string endText;  // the box that says why
+    };
+
+    CNetPlay(GameState& game, CRecorder* pRecorder);
+
+    // Opens the socket; the reason when it cannot.
+    std::string Open(const Setup& setup);
+    // Takes datagrams, plays a tick when one is due, sends.
+    Outcome Pump(net::Ms now);
+
+    void KeyDown(unsigned vk);
+    void KeyUp(unsigned vk);
+    // The computer plays the local player's keys instead of the keyboard.
+    void PlayComputer(ComputerLevel level);
+    // File > New and Reset go to both sides inside the next tick's input.
+    void Queue(net::Command command) { m_queued = command; }
+    void Hold(net::HoldReason reason);
+    void Leave(net::Ms now);
+
+    std::string Caption(net::Ms now) const;
+    int LocalPlayer() const { return m_peer->LocalPlayer(); }
+
+private:
+    void SendAll();
+    void Record(const net::ConfirmedTick& tick);
+    std::string WriteDesyncReport(net::Tick tick) const;
+    std::string EndText(net::EndReason reason) const;
+
+    GameState& m_game;
+    CRecorder* m_pRecorder;
+    Setup m_setup;
+    net::CNetGame m_netGame;
+    net::CUdpLink m_link;
+    std::unique_ptr<net::MatchPeer> m_peer;  // made by Open
+    std::array<std::int32_t, kKeyCount> m_keys{};
+    std::unique_ptr<CComputerPlayer> m_computer;
+    net::Command m_queued = net::Command::None;
+    bool m_bStarted = false;
+    net::Tick m_nSeen = 0;  // confirmed ticks acted upon
+    // The confirmed inputs of the match, for the desync report; bounded.
+    std::vector<net::ConfirmedTick> m_confirmed;
+};
+
+// "HOST[:PORT]" or "[IPV6][:PORT]"; false for a bad port.
+bool SplitHostPort(const std::string& text, std::string& host, std::uint16_t& port);
