@@ -68,8 +68,7 @@ BOOL CGameApp::InitInstance() {
         } else {
             SplitHostPort(m_options.joinAddress, setup.hostName, setup.port);
         }
-        const ComputerLevel level =
-            ParseComputerLevel(m_options.computerLevel).value_or(ComputerLevel::Normal);
+        const ComputerLevel level = m_options.computerLevel;
         const std::string error =
             pFrame->PlayOnline(setup, m_options.nComputerPlayer != 0 ? &level : nullptr);
         if (!error.empty()) {
