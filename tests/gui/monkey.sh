@@ -63,7 +63,12 @@ while ((SECONDS < ended)); do
         # Time for the next session: the boxes closed, then File > Exit and
         # OK once its question is up. If that does not come, play on.
         budget=$((RANDOM % 100 + 20))
-        xdotool key Escape Escape Escape mousemove 30 9 click 1 sleep 0.3 mousemove 30 80 click 1
+        xdotool key Escape Escape Escape mousemove 30 9 click 1
+        for _ in $(seq 40); do
+            menu_shown && break
+            sleep 0.05
+        done
+        xdotool mousemove 30 80 click 1
         for _ in $(seq 40); do
             [ -n "$(window_id Question)" ] && xdotool key Return && break
             sleep 0.05

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# A screen too small for the window at the scale the player chose: the
-# window runs off it, as asked, but a dialog opened over it is moved onto the
-# screen, its OK button in reach. Run it under with-xvfb.sh with
-# XVFB_SCREEN=640x480x24:
+# A screen too small for even the plain window: the window runs off it, but
+# a dialog opened over it is moved onto the screen, its OK button in reach.
+# Run it under with-xvfb.sh with XVFB_SCREEN=400x300x24:
 #   small_screen.sh KESTROVE XCLOSE OUTDIR
 set -u
 . "$(dirname "$0")/lib.sh" || exit 2
@@ -14,15 +13,15 @@ use_out "$3"
 caption='Kestrove Trail Version'
 read -r screen_w screen_h < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 
-start_program small "$game" --scale 2
+start_program small "$game" --scale 1
 wait_window "$caption"
 window=$(window_id "$caption")
 wait_mapped "$window"
 
-# Option > Keyboard Setting, at twice its place.
-xdotool mousemove --window "$window" 210 18 click 1
+# Option > Keyboard Setting.
+xdotool mousemove --window "$window" 105 9 click 1
 wait_menu
-xdotool mousemove --window "$window" 210 58 click 1
+xdotool mousemove --window "$window" 105 29 click 1
 wait_window 'Keyboard Setting'
 dialog=$(window_id 'Keyboard Setting')
 wait_mapped "$dialog"
