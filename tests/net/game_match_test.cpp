@@ -144,7 +144,7 @@ TEST(GameMatch, SyncTestOfTheRealGame) {
         CNetGame net(game);
         net.BeginMatch(seed);
         net::SyncTest sync(net, net::kMaxAhead);
-        CComputerPlayer a(0, ComputerLevel::Hard), b(1, ComputerLevel::Normal);
+        CComputerPlayer a(0, ComputerLevel::Hard), b(1, ComputerLevel::Easy);
         Tick t = 0;
         for (; t < 5000 && game.g_bGameOver == 0; ++t) {
             const std::array<Input, 2> in{InputOf(a.Decide(game)), InputOf(b.Decide(game))};
