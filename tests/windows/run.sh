@@ -52,13 +52,13 @@ case "$kind" in
         exit 1
         ;;
 esac
-# Statically linked: no DLL beyond those every Windows has.
+# Statically linked: no DLL beyond those every Windows has (Winsock for online play).
 dlls=$(i686-w64-mingw32-objdump -p "$exe32" | sed -n 's/^\s*DLL Name: //p' | tr '[:lower:]' '[:upper:]' | sort |
     tr '\n' ' ')
 echo "windows: it imports $dlls"
 for dll in $dlls; do
     case "$dll" in
-        KERNEL32.DLL | USER32.DLL | GDI32.DLL | MSVCRT.DLL) ;;
+        KERNEL32.DLL | USER32.DLL | GDI32.DLL | MSVCRT.DLL | WS2_32.DLL) ;;
         *)
             echo "windows: kestrove.exe needs $dll, which Windows does not bring"
             exit 1
