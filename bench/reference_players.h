@@ -59,6 +59,6 @@ struct DuelResult {
     int ticks = 0;
 };
 
-// One game from a fresh setup after srand(seed): each tick Player 1's turn at
+// One game from a fresh setup of the game seeded with seed: each tick Player 1's turn at
 // the keys, then Player 2's, then the tick and the winner check.
 DuelResult PlayDuel(unsigned seed, const DuelPlayer& p1, const DuelPlayer& p2, int tickLimit);
