@@ -13,7 +13,8 @@ done
 # Every hardening Debian offers, bindnow included.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKESTROVE_TESTS=OFF -DKESTROVE_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games \
+    -DKESTROVE_TESTS=OFF -DKESTROVE_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_INSTALL_BINDIR=games \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -36,6 +36,7 @@ port not a number|--port 12ab
 rate zero|--rate 0
 queue smaller than the kept feed|--feed-retention 100000 --send-queue 50000
 stray argument|extra
+not an address|--bind relay.example.org
 CASES
 
 mkdir "$work/web"

@@ -72,7 +72,8 @@ public:
                 m_received += size;
                 return buffer;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
             if (left <= 0ms || !Readable(m_socket.native_handle(), left)) {
                 return std::nullopt;
             }
@@ -197,7 +198,8 @@ public:
     bool EndedWithin(std::chrono::milliseconds timeout) {
         const Clock::time_point end = Clock::now() + timeout;
         while (true) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
             if (left <= 0ms || !Readable(m_socket.native_handle(), left)) {
                 return false;
             }
@@ -240,7 +242,8 @@ private:
 
 // A client frame as a browser sends it: final, masked (with a zero mask, so
 // the payload reads as is).
-inline Bytes Frame(std::uint8_t opcode, const Bytes& payload, bool final = true, bool masked = true) {
+inline Bytes Frame(std::uint8_t opcode, const Bytes& payload, bool final = true,
+                   bool masked = true) {
     Bytes frame;
     frame.push_back(static_cast<std::uint8_t>((final ? 0x80 : 0) | opcode));
     const std::uint8_t mask = masked ? 0x80 : 0;

@@ -362,7 +362,8 @@ TEST(Relay, BadClientsAreCutOffWhileAnotherRoomPlays) {
              if (!raw.Upgrade(port)) {
                  return false;
              }
-             raw.Send(Bytes{0x82, 0xff, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0});
+             raw.Send(
+                 Bytes{0x82, 0xff, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0});
              return raw.EndedWithin(soon);
          }},
         {"not a relay message",
@@ -464,13 +465,14 @@ TEST(Relay, BadClientsAreCutOffWhileAnotherRoomPlays) {
     // The good room closes only when the relay stops.
     const std::string closed = "room " + proto::FormatCode(good.code) + " closed: ";
     const std::size_t at = log.find(closed);
-    EXPECT_EQ(log.compare(at, closed.size() + 16, closed + "the relay stops"), 0) << log;
+    const std::string stops = closed + "the relay stops";
+    EXPECT_EQ(log.compare(at, stops.size(), stops), 0) << log;
     EXPECT_EQ(log.find(closed, at + 1), std::string::npos) << log;
 }
 
 TEST(Relay, ServesTheBrowserBuildAndNothingElse) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("kestrove-relay-web-" + std::to_string(::getpid()));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("kestrove-relay-web-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "web");
     const std::string page = "<!doctype html><title>Kestrove</title>\n";
     std::ofstream(root / "web" / "index.html") << page;

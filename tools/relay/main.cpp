@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/signal_set.hpp>
 
 #include "net/relay_protocol.h"
@@ -91,6 +92,11 @@ int main(int argc, char** argv) {
                 return bad("1 to 65535");
             }
         } else if (arg == "--bind") {
+            boost::system::error_code ec;
+            boost::asio::ip::make_address(std::string(value), ec);
+            if (ec) {
+                return bad("an IPv4 or IPv6 address");
+            }
             config.bindAddress = value;
         } else if (arg == "--web") {
             config.webDir = value;

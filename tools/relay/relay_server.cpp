@@ -296,6 +296,7 @@ public:
     Client& client() { return m_client; }
     bool Upgraded() const { return m_ws.has_value(); }
     bool Done() const { return m_done; }
+    bool Closing() const { return m_closing; }
 
     void Start() {
         m_parser.emplace();
@@ -315,8 +316,8 @@ public:
         }
         if (m_queued + bytes.size() > m_relay.limits().sendQueue) {
             // Not from here: the caller may be walking the room this client sits in.
+            // What is queued stays: a write of it may be under way.
             m_closing = true;
-            m_queue.clear();
             asio::post(m_relay.io, [self = shared_from_this()] {
                 if (!self->m_done) {
                     ++self->m_relay.cutOff;
@@ -1101,13 +1102,14 @@ void Server::Impl::Sweep() {
         }
         std::vector<std::shared_ptr<TcpSession>> silent;
         for (const auto& [pointer, session] : sessions) {
-            if (session->Upgraded() && session->client().seat == Seat::None &&
+            if (session->Upgraded() && !session->Closing() &&
+                session->client().seat == Seat::None &&
                 now - session->client().since > limits().handshakeTimeout) {
                 silent.push_back(session);
             }
         }
         for (const auto& session : silent) {
-            if (!session->Done() && session->client().seat == Seat::None) {
+            if (!session->Done() && !session->Closing() && session->client().seat == Seat::None) {
                 ++cutOff;
                 Log("cut off " + session->client().name + ": no request in time");
                 Drop(session->client(), proto::GoneReason::TimedOut, proto::ErrorReason::TimedOut);
