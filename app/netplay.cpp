@@ -308,6 +308,8 @@ std::string CNetPlay::Caption(net::Ms now) const {
         case net::HoldReason::Box:
         case net::HoldReason::Dialog:
             return text + " - the other player has a window open";
+        case net::HoldReason::Away:
+            return text + " - the other player's page is in the background";
         case net::HoldReason::None:
             break;
     }
