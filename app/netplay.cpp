@@ -9,6 +9,12 @@
 #include "game/input.h"
 #include "game/snapshot.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/ui/web/relay_link.h"
+#include "platform/ui/web/relay_socket.h"
+#include "platform/ui/web/webui.h"
+#endif
+
 namespace {
 
 constexpr std::uint32_t kGameVersion =
@@ -146,6 +152,16 @@ void CNetPlay::Record(const net::ConfirmedTick& tick) {
 
 CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
     Outcome out;
+#ifdef __EMSCRIPTEN__
+    // Nobody sees a page in the background: the match waits for it, and the
+    // other player is told why.
+    const bool hidden = webui::PageHidden() && m_peer->Phase() == net::PeerPhase::Running;
+    if (hidden && m_peer->LocalHold() == net::HoldReason::None) {
+        m_peer->SetHold(net::HoldReason::Away);
+    } else if (!hidden && m_peer->LocalHold() == net::HoldReason::Away) {
+        m_peer->SetHold(net::HoldReason::None);
+    }
+#endif
     m_link.Poll([&](std::span<const std::uint8_t> bytes) {
         m_peer->Receive(bytes, now);
         // The host keeps to the first player its hello answered.
@@ -191,6 +207,10 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
                 continue;
             }
             Record(*tick);
+#ifdef __EMSCRIPTEN__
+            kestrove_web_online_confirmed(tick->tick, static_cast<std::uint32_t>(tick->hash >> 32),
+                                          static_cast<std::uint32_t>(tick->hash));
+#endif
             const WinnerBoxes& w = m_netGame.EventsAt(m_nSeen).winners;
             for (int i = 0; i < w.count; ++i) {
                 out.winners.emplace_back(w.texts[i]);
@@ -204,8 +224,66 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
             m_pRecorder->Flush();
         }
     }
+    TellPage(out, now);
     return out;
 }
+
+#ifdef __EMSCRIPTEN__
+void CNetPlay::TellPage(const Outcome& out, net::Ms now) {
+    const std::string code = webui::RelayRoomCode();
+    const std::string trouble = webui::RelayTrouble();
+    const std::string me = LocalPlayer() == 0 ? "Player 1 (violet)" : "Player 2 (red-brown)";
+    std::string state;
+    std::string text;
+    if (out.bEnded) {
+        state = "ended";
+        // The relay's word is the better one when it ended things.
+        text = !trouble.empty() && m_peer->Ended() != net::EndReason::PeerLeft ? trouble
+                                                                                : out.endText;
+    } else if (m_peer->Phase() == net::PeerPhase::Connecting) {
+        if (!trouble.empty()) {
+            state = "ended";
+            text = trouble;
+        } else if (m_setup.bHost && !code.empty() && !webui::RelayPaired()) {
+            state = "waiting";
+            text = "Waiting for a player: give your friend the code or the link.";
+        } else {
+            state = "connecting";
+            text = m_setup.bHost ? "Opening a room on the relay..." : "Joining room " + code + "...";
+        }
+    } else if (m_peer->Interrupted(now)) {
+        state = "interrupted";
+        text = "Connected as " + me + ": connection interrupted";
+    } else {
+        state = "connected";
+        text = "Connected as " + me + ", round trip " + std::to_string(m_peer->RoundTrip()) +
+               " ms";
+        switch (m_peer->RemoteHold()) {
+            case net::HoldReason::Pause:
+                text += ". The other player paused the game.";
+                break;
+            case net::HoldReason::Box:
+            case net::HoldReason::Dialog:
+                text += ". The other player has a window open.";
+                break;
+            case net::HoldReason::Away:
+                text += ". The other player's page is in the background: the match waits.";
+                break;
+            case net::HoldReason::None:
+                break;
+        }
+    }
+    // The page hears only of changes (the round trip moves slowly).
+    const std::string said = state + "|" + code + "|" + text;
+    if (said != m_pageState) {
+        m_pageState = said;
+        kestrove_web_online_status(state.c_str(), code.c_str(),
+                                   static_cast<int>(m_peer->RoundTrip()), text.c_str());
+    }
+}
+#else
+void CNetPlay::TellPage(const Outcome& /*out*/, net::Ms /*now*/) {}
+#endif
 
 std::string CNetPlay::EndText(net::EndReason reason) const {
     switch (reason) {

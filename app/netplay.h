@@ -58,6 +58,8 @@ private:
     void SendAll();
     void Record(const net::ConfirmedTick& tick);
     std::string WriteDesyncReport(net::Tick tick) const;
+    // The browser's page: its panel shows the match, a hidden page holds it.
+    void TellPage(const Outcome& out, net::Ms now);
     std::string EndText(net::EndReason reason) const;
 
     GameState& m_game;
@@ -71,6 +73,7 @@ private:
     net::Command m_queued = net::Command::None;
     bool m_bStarted = false;
     net::Tick m_nSeen = 0;  // confirmed ticks acted upon
+    std::string m_pageState;
     // The confirmed inputs of the match, for the desync report; bounded.
     std::vector<net::ConfirmedTick> m_confirmed;
 };

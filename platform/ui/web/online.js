@@ -209,10 +209,11 @@ const KestroveOnline = (() => {
   // ---- the panel -------------------------------------------------------------------
 
   function start(mode, code, extra) {
-    const relay = window.location.host;
+    // The web build's link goes through the relay that served the page: a
+    // plain --host opens a room there, --join takes the room's code.
     let options;
     if (mode === 'host') {
-      options = `--host --relay ${relay}`;
+      options = '--host';
     } else {
       const text = String(code || '').trim();
       if (!kCodeChars.test(text)) {
@@ -220,7 +221,7 @@ const KestroveOnline = (() => {
         show();
         return false;
       }
-      options = `--${mode} ${text.replace(/[- ]/g, '')} --relay ${relay}`;
+      options = `--${mode} ${text.replace(/[- ]/g, '')}`;
     }
     if (extra) options += ` ${extra}`;
     info.mode = mode;
@@ -314,7 +315,7 @@ const KestroveOnline = (() => {
     info.mode = m[1];
     info.state = 'connecting';
     info.text = 'Connecting to the relay\u2026';
-    pending = `--${m[1]} ${m[2].replace(/-/g, '')} --relay ${window.location.host}`;
+    pending = `--${m[1]} ${m[2].replace(/-/g, '')}`;
   }
 
   if (typeof window !== 'undefined') {
