@@ -5,12 +5,13 @@ its winner. Both pages must have confirmed the same hash at every tick. On the
 way: the host's link, a third page opening it (the room is full, said in the
 client's words), and page B going to the background for a while (the match
 holds, A is told why, and both go on in step afterwards).
-  online_test.py SITE-DIR OUT-DIR
-The relay is relay_standin.py beside this file. Every wait is on a condition
-with a deadline."""
+  online_test.py SITE-DIR OUT-DIR [--relay KESTROVE-RELAY]
+The relay is kestrove-relay when named, else relay_standin.py beside this
+file. Every wait is on a condition with a deadline."""
 
 import json
 import os
+import socket
 import subprocess
 import sys
 import time
@@ -24,7 +25,8 @@ MATCH_SECONDS = 420
 
 
 class Online:
-    def __init__(self, site, out):
+    def __init__(self, site, out, relay_bin=None):
+        self.relay_bin = relay_bin
         self.site = site
         self.out = out
         self.started = time.monotonic()
@@ -36,6 +38,22 @@ class Online:
         print("web.online: %s (%.1f s)" % (text, time.monotonic() - self.started), flush=True)
 
     def start_relay(self):
+        if self.relay_bin:
+            self.port = cdp.free_port()
+            self.relay = subprocess.Popen(
+                [self.relay_bin, "--bind", "127.0.0.1", "--port", str(self.port), "--web", self.site],
+                stdout=self.relay_log, stderr=subprocess.STDOUT)
+            deadline = time.monotonic() + 30
+            while True:
+                try:
+                    socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                    break
+                except OSError:
+                    if self.relay.poll() is not None or time.monotonic() > deadline:
+                        raise cdp.Failure("kestrove-relay did not start (relay.log)")
+                    time.sleep(0.05)
+            self.log("kestrove-relay on 127.0.0.1:%d" % self.port)
+            return
         port_file = os.path.join(self.out, "relay.port")
         if os.path.exists(port_file):
             os.remove(port_file)
@@ -158,12 +176,17 @@ class Online:
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: online_test.py SITE-DIR OUT-DIR", file=sys.stderr)
+    args = sys.argv[1:]
+    relay_bin = None
+    if len(args) == 4 and args[2] == "--relay":
+        relay_bin = args[3]
+        args = args[:2]
+    if len(args) != 2:
+        print("usage: online_test.py SITE-DIR OUT-DIR [--relay KESTROVE-RELAY]", file=sys.stderr)
         return 2
-    site, out = sys.argv[1:]
+    site, out = args
     os.makedirs(out, exist_ok=True)
-    test = Online(site, out)
+    test = Online(site, out, relay_bin)
     try:
         test.run()
     except cdp.Failure as failure:

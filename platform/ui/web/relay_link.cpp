@@ -1,5 +1,7 @@
 #include "platform/ui/web/relay_link.h"
 
+#include <emscripten/emscripten.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct CUdpLink::Impl {
     bool bHost = false;
     bool bAsked = false;  // Host or Join sent
     relay::Code code{};
+    double lastSent = 0;
 };
 
 CUdpLink::CUdpLink() : m_impl(std::make_unique<Impl>()) {
@@ -64,6 +67,12 @@ void CUdpLink::Poll(const std::function<void(std::span<const std::uint8_t>)>& de
     if (!link.bAsked && link.socket.GetState() == webui::CRelaySocket::State::Open) {
         link.bAsked = link.socket.Send(link.bHost ? relay::EncodeHost(kGameVersion)
                                                   : relay::EncodeJoin(kGameVersion, link.code));
+        link.lastSent = emscripten_get_now();
+    }
+    // A host waiting for a player says it is still there.
+    if (link.bAsked && emscripten_get_now() - link.lastSent > 1000 &&
+        link.socket.Send(relay::EncodeKeepAlive(0))) {
+        link.lastSent = emscripten_get_now();
     }
     link.socket.Poll(
         [&](std::span<const std::uint8_t> bytes) {
@@ -121,8 +130,8 @@ void CUdpLink::Send(std::span<const std::uint8_t> bytes) {
         return;
     }
     const std::vector<std::uint8_t> message = relay::EncodeData(bytes);
-    if (!message.empty()) {
-        m_impl->socket.Send(message);
+    if (!message.empty() && m_impl->socket.Send(message)) {
+        m_impl->lastSent = emscripten_get_now();
     }
 }
 
