@@ -10,7 +10,7 @@
 #include "game/snapshot.h"
 
 #ifdef __EMSCRIPTEN__
-#include "platform/ui/web/relay_link.h"
+#include "platform/ui/web/page_link.h"
 #include "platform/ui/web/relay_socket.h"
 #include "platform/ui/web/webui.h"
 #endif

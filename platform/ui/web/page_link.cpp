@@ -1,4 +1,4 @@
-#include "platform/ui/web/relay_link.h"
+#include "platform/ui/web/page_link.h"
 
 #include <emscripten/emscripten.h>
 

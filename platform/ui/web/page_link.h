@@ -3,7 +3,7 @@
 #include <string>
 
 // In the browser, an online match's "datagrams" go through the relay that
-// served the page (relay_link.cpp, the web build's net::CUdpLink): hosting
+// served the page (page_link.cpp, the web build's net::CUdpLink): hosting
 // opens a room there, joining takes a code. What the page shows of it:
 namespace webui {
 
