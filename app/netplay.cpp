@@ -80,6 +80,9 @@ std::string CNetPlay::Open(const Setup& setup) {
     config.nonce = RandomWord();
     config.inputDelay = setup.nDelay;
     m_peer = std::make_unique<net::MatchPeer>(m_netGame, config);
+#ifdef __EMSCRIPTEN__
+    webui::SetRelaySeed(setup.seed);
+#endif
     return setup.bHost ? m_link.Host(setup.port) : m_link.Join(setup.hostName, setup.port);
 }
 
@@ -210,6 +213,7 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
 #ifdef __EMSCRIPTEN__
             kestrove_web_online_confirmed(tick->tick, static_cast<std::uint32_t>(tick->hash >> 32),
                                           static_cast<std::uint32_t>(tick->hash));
+            webui::RelayConfirmed(*tick, now);
 #endif
             const WinnerBoxes& w = m_netGame.EventsAt(m_nSeen).winners;
             for (int i = 0; i < w.count; ++i) {
@@ -224,6 +228,16 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
             m_pRecorder->Flush();
         }
     }
+#ifdef __EMSCRIPTEN__
+    // The relay or the page's socket ended things: the match ends with its word.
+    if (!out.bEnded && !webui::RelayTrouble().empty()) {
+        out.bEnded = true;
+        out.endText = webui::RelayTrouble();
+    }
+    if (out.bEnded) {
+        webui::RelayClose(now, m_peer->Ended() == net::EndReason::Desync);
+    }
+#endif
     TellPage(out, now);
     return out;
 }
@@ -231,20 +245,14 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
 #ifdef __EMSCRIPTEN__
 void CNetPlay::TellPage(const Outcome& out, net::Ms now) {
     const std::string code = webui::RelayRoomCode();
-    const std::string trouble = webui::RelayTrouble();
     const std::string me = LocalPlayer() == 0 ? "Player 1 (violet)" : "Player 2 (red-brown)";
     std::string state;
     std::string text;
     if (out.bEnded) {
         state = "ended";
-        // The relay's word is the better one when it ended things.
-        text = !trouble.empty() && m_peer->Ended() != net::EndReason::PeerLeft ? trouble
-                                                                                : out.endText;
+        text = out.endText;
     } else if (m_peer->Phase() == net::PeerPhase::Connecting) {
-        if (!trouble.empty()) {
-            state = "ended";
-            text = trouble;
-        } else if (m_setup.bHost && !code.empty() && !webui::RelayPaired()) {
+        if (m_setup.bHost && !code.empty() && !webui::RelayPaired()) {
             state = "waiting";
             text = "Waiting for a player: give your friend the code or the link.";
         } else {

@@ -2,16 +2,17 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdint>
-#include <vector>
+#include <memory>
+#include <optional>
 
+#include "net/relay_link.h"
 #include "net/relay_protocol.h"
 #include "net/udp_link.h"
 #include "platform/ui/web/relay_socket.h"
 
 // The browser cannot send datagrams: the web build's link carries the
-// match's packets inside the relay's Data messages over the page's
-// WebSocket. The relay never reads them; the match checks them as ever.
+// match's packets through the relay's client (net/relay_link) over the
+// page's WebSocket. The relay never reads them; the match checks them as ever.
 namespace net {
 
 namespace {
@@ -19,36 +20,57 @@ namespace {
 constexpr std::uint32_t kGameVersion =
     (KESTROVE_VERSION_MAJOR << 16) | (KESTROVE_VERSION_MINOR << 8) | KESTROVE_VERSION_PATCH;
 
+Ms PageMs() {
+    return static_cast<Ms>(emscripten_get_now());
+}
+
+// One match a page: the link lives as long as its CUdpLink.
 struct PageState {
-    std::string code;
-    std::string trouble;
-    bool bPaired = false;
+    CRelayMatchLink* link = nullptr;
+    std::uint32_t seed = 0;
+    bool bClosed = false;
 };
 PageState g_page;
 
 }  // namespace
 
 struct CUdpLink::Impl {
-    webui::CRelaySocket socket;
-    bool bHost = false;
-    bool bAsked = false;  // Host or Join sent
-    relay::Code code{};
-    double lastSent = 0;
+    std::unique_ptr<CRelayMatchLink> link;
+    std::string error;
 };
 
-CUdpLink::CUdpLink() : m_impl(std::make_unique<Impl>()) {
-    g_page = PageState{};
-}
+CUdpLink::CUdpLink() : m_impl(std::make_unique<Impl>()) {}
 
 CUdpLink::~CUdpLink() {
-    if (m_impl->socket.GetState() == webui::CRelaySocket::State::Open) {
-        m_impl->socket.Send(relay::EncodeLeave());
+    if (m_impl->link) {
+        if (!g_page.bClosed) {
+            m_impl->link->Close(PageMs(), false);
+        }
+        g_page.link = nullptr;
     }
 }
 
+namespace {
+
+std::string Open(std::unique_ptr<CRelayMatchLink>& out, const RelayClientConfig& config) {
+    auto transport = std::make_unique<webui::CPageRelayTransport>();
+    if (std::string error = transport->Open(); !error.empty()) {
+        return error;
+    }
+    out = std::make_unique<CRelayMatchLink>(std::move(transport), config, "of this page",
+                                            g_page.seed);
+    g_page.link = out.get();
+    g_page.bClosed = false;
+    return {};
+}
+
+}  // namespace
+
 std::string CUdpLink::Host(std::uint16_t /*port*/) {
-    m_impl->bHost = true;
-    return m_impl->socket.Open();
+    RelayClientConfig config;
+    config.role = RelayRole::Host;
+    config.gameVersion = kGameVersion;
+    return Open(m_impl->link, config);
 }
 
 std::string CUdpLink::Join(const std::string& host, std::uint16_t /*port*/) {
@@ -56,82 +78,25 @@ std::string CUdpLink::Join(const std::string& host, std::uint16_t /*port*/) {
     if (!code) {
         return "\"" + host + "\" is no room code: it has 7 letters and digits";
     }
-    m_impl->code = *code;
-    g_page.code = relay::FormatCode(*code);
-    return m_impl->socket.Open();
+    RelayClientConfig config;
+    config.role = RelayRole::Join;
+    config.gameVersion = kGameVersion;
+    config.code = *code;
+    return Open(m_impl->link, config);
 }
 
 void CUdpLink::Poll(const std::function<void(std::span<const std::uint8_t>)>& deliver,
-                    int maxDatagrams) {
-    Impl& link = *m_impl;
-    if (!link.bAsked && link.socket.GetState() == webui::CRelaySocket::State::Open) {
-        link.bAsked = link.socket.Send(link.bHost ? relay::EncodeHost(kGameVersion)
-                                                  : relay::EncodeJoin(kGameVersion, link.code));
-        link.lastSent = emscripten_get_now();
-    }
-    // A host waiting for a player says it is still there.
-    if (link.bAsked && emscripten_get_now() - link.lastSent > 1000 &&
-        link.socket.Send(relay::EncodeKeepAlive(0))) {
-        link.lastSent = emscripten_get_now();
-    }
-    link.socket.Poll(
-        [&](std::span<const std::uint8_t> bytes) {
-            const relay::DecodeResult r = relay::DecodeFromRelay(bytes);
-            if (!r.message) {
-                g_page.trouble = "The relay sent something that is not a message.";
-                link.socket.Close();
-                return;
-            }
-            const relay::Message& m = *r.message;
-            switch (m.type) {
-                case relay::Type::Room:
-                    if (link.bHost) {
-                        g_page.code = relay::FormatCode(m.code);
-                    }
-                    break;
-                case relay::Type::Seated:
-                    if (!link.bHost && m.role == relay::Role::Joiner) {
-                        g_page.bPaired = true;
-                    }
-                    break;
-                case relay::Type::PeerArrived:
-                    if (link.bHost) {
-                        g_page.bPaired = true;
-                    }
-                    break;
-                case relay::Type::PeerData:
-                    if (g_page.bPaired) {
-                        deliver(m.payload);
-                    }
-                    break;
-                case relay::Type::PeerGone:
-                    if (g_page.trouble.empty()) {
-                        g_page.trouble = relay::GoneText(m.gone);
-                    }
-                    break;
-                case relay::Type::Error:
-                    g_page.trouble = relay::ErrorText(m.error);
-                    break;
-                default:
-                    break;
-            }
-        },
-        maxDatagrams);
-    if (link.socket.GetState() == webui::CRelaySocket::State::Closed && g_page.trouble.empty()) {
-        g_page.trouble = link.socket.ClosedText();
-        if (g_page.trouble.empty()) {
-            g_page.trouble = "The connection to the relay was closed.";
-        }
+                    int /*maxDatagrams*/) {
+    if (m_impl->link) {
+        const Ms now = PageMs();
+        m_impl->link->Update(now);
+        m_impl->link->Poll(deliver, now);
     }
 }
 
 void CUdpLink::Send(std::span<const std::uint8_t> bytes) {
-    if (!g_page.bPaired) {
-        return;
-    }
-    const std::vector<std::uint8_t> message = relay::EncodeData(bytes);
-    if (!message.empty() && m_impl->socket.Send(message)) {
-        m_impl->lastSent = emscripten_get_now();
+    if (m_impl->link) {
+        m_impl->link->Send(bytes, PageMs());
     }
 }
 
@@ -143,7 +108,7 @@ bool CUdpLink::Locked() const {
 }
 
 std::string CUdpLink::PeerAddress() const {
-    return "room " + g_page.code;
+    return m_impl->link ? m_impl->link->PeerText() : std::string();
 }
 
 std::uint16_t CUdpLink::LocalPort() const {
@@ -159,15 +124,35 @@ std::string LocalHostName() {
 namespace webui {
 
 std::string RelayRoomCode() {
-    return net::g_page.code;
+    const net::CRelayMatchLink* link = net::g_page.link;
+    return link != nullptr && link->Client().HasCode()
+               ? net::relay::FormatCode(link->Client().Code())
+               : std::string();
 }
 
 std::string RelayTrouble() {
-    return net::g_page.trouble;
+    return net::g_page.link != nullptr ? net::g_page.link->Failure() : std::string();
 }
 
 bool RelayPaired() {
-    return net::g_page.bPaired;
+    return net::g_page.link != nullptr && net::g_page.link->Ready();
+}
+
+void SetRelaySeed(std::uint32_t seed) {
+    net::g_page.seed = seed;
+}
+
+void RelayConfirmed(const net::ConfirmedTick& tick, net::Ms /*now*/) {
+    if (net::g_page.link != nullptr) {
+        net::g_page.link->Confirmed(tick, net::PageMs());
+    }
+}
+
+void RelayClose(net::Ms /*now*/, bool bDesync) {
+    if (net::g_page.link != nullptr && !net::g_page.bClosed) {
+        net::g_page.bClosed = true;
+        net::g_page.link->Close(net::PageMs(), bDesync);
+    }
 }
 
 }  // namespace webui

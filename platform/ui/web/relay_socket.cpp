@@ -75,6 +75,11 @@ void CRelaySocket::Close() {
     }
 }
 
+std::string CPageRelayTransport::Failure() const {
+    return m_socket.GetState() == CRelaySocket::State::Closed ? m_socket.ClosedText()
+                                                              : std::string();
+}
+
 bool PageHidden() {
     return kestrove_web_page_hidden() != 0;
 }

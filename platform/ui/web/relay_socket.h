@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "net/relay_link.h"
+
 namespace webui {
 
 // The page's WebSocket to the relay that served it (online.js): whole relay
@@ -33,6 +35,21 @@ public:
 
 private:
     bool m_bOpened = false;
+};
+
+// The relay's messages over the page's socket, for the relay client.
+class CPageRelayTransport final : public net::RelayTransport {
+public:
+    // Opens the socket; the reason when it cannot, or "".
+    std::string Open() { return m_socket.Open(); }
+    void Poll(const std::function<void(std::span<const std::uint8_t>)>& deliver) override {
+        m_socket.Poll(deliver);
+    }
+    void Send(std::span<const std::uint8_t> bytes) override { m_socket.Send(bytes); }
+    std::string Failure() const override;
+
+private:
+    CRelaySocket m_socket;
 };
 
 // True while the page is in the background.
