@@ -17,7 +17,9 @@ esac
 
 # The compiler, the build tools, FLTK (which brings the X11 headers), stb and
 # SDL2 for gamepads and asio (online play's datagrams; header-only).
-packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev libsdl2-dev libasio-dev)
+packages=(cmake ninja-build g++ libfltk1.3-dev libxext-dev libstb-dev libsdl2-dev libasio-dev
+    # kestrove-relay: Boost.Asio and Boost.Beast (header-only).
+    libboost-dev)
 if [ "$profile" != --play ]; then
     packages+=(
         pkg-config libgtest-dev libgmock-dev libbenchmark-dev
