@@ -1,6 +1,7 @@
 #include "net/relay_link.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace net {
 
@@ -111,7 +112,7 @@ void CRelayWatch::Flush() {
     }
 }
 
-int CRelayWatch::Pump(Ms now, bool bHeld) {
+int CRelayWatch::Pump(Ms now, bool bHeld, const std::function<void(Tick)>& onTick) {
     m_transport->Poll([&](std::span<const std::uint8_t> bytes) { m_client.Receive(bytes, now); });
     m_client.Update(now);
     for (const auto& piece : m_client.TakeReceived()) {
@@ -134,6 +135,9 @@ int CRelayWatch::Pump(Ms now, bool bHeld) {
     int played = 0;
     for (Tick i = 0; i < n && m_player.PlayTick(); ++i) {
         ++played;
+        if (onTick) {
+            onTick(m_player.Played() - 1);
+        }
     }
     if (played > 0) {
         // After a wait the next tick is a whole period away, as in a match.
@@ -184,6 +188,40 @@ std::string CRelayWatch::Caption() const {
         return "Kestrove - watched " + room + ": the match has ended";
     }
     return "Kestrove - watching " + room;
+}
+
+bool ParseHostPort(std::string_view text, std::string& host, std::uint16_t& port,
+                   std::uint16_t defaultPort) {
+    port = defaultPort;
+    std::string_view rest;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        host = std::string(text.substr(1, close - 1));
+        rest = text.substr(close + 1);
+    } else {
+        const std::size_t colon = text.find(':');
+        host = std::string(text.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : text.substr(colon);
+    }
+    if (host.empty()) {
+        return false;
+    }
+    if (rest.empty()) {
+        return true;
+    }
+    if (rest.front() != ':' || rest.size() < 2) {
+        return false;
+    }
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), value);
+    if (ec != std::errc() || end != rest.data() + rest.size() || value == 0 || value > 65535) {
+        return false;
+    }
+    port = static_cast<std::uint16_t>(value);
+    return true;
 }
 
 }  // namespace net

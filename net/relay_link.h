@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "net/match_link.h"
 #include "net/relay_client.h"
@@ -62,8 +63,9 @@ public:
                 const RelayClientConfig& config, std::string relayName);
 
     // Takes what has arrived and plays the ticks that are due; returns how
-    // many were played. Held, it plays none (a box is open).
-    int Pump(Ms now, bool bHeld = false);
+    // many were played, each told to onTick as it is. Held, it plays none (a
+    // box is open).
+    int Pump(Ms now, bool bHeld = false, const std::function<void(Tick)>& onTick = {});
     void Leave();
 
     const RelayClient& Client() const { return m_client; }
@@ -84,5 +86,10 @@ private:
     Ms m_nextTickAt = 0;
     bool m_bClock = false;
 };
+
+// "HOST[:PORT]" or "[IPV6][:PORT]", the port defaultPort when none is given;
+// false for an empty host or a bad port.
+bool ParseHostPort(std::string_view text, std::string& host, std::uint16_t& port,
+                   std::uint16_t defaultPort);
 
 }  // namespace net
