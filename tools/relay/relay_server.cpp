@@ -478,9 +478,12 @@ private:
             return;
         }
         if (ec) {
-            if (ec == websocket::error::message_too_big) {
+            // Anything but an end or a silence is a breach of the protocol.
+            if (ec != websocket::error::closed && ec != beast::error::timeout &&
+                ec != asio::error::eof && ec != asio::error::operation_aborted &&
+                ec != asio::error::connection_reset) {
                 ++m_relay.cutOff;
-                m_relay.Log("cut off " + m_client.name + ": message too big");
+                m_relay.Log("cut off " + m_client.name + ": " + ec.message());
             }
             if (m_client.room != nullptr) {
                 m_relay.Leave(m_client, ec == beast::error::timeout ? proto::GoneReason::TimedOut
@@ -977,6 +980,15 @@ void Server::Impl::Leave(Client& client, proto::GoneReason reason) {
             EndRoom(*room, &client, reason, std::string("host ") + GoneWord(reason));
             break;
         case Seat::Joiner:
+            if (!room->announced) {
+                // The host never heard of this joiner: the seat is free again.
+                room->joiner = nullptr;
+                client.room = nullptr;
+                client.seat = Seat::None;
+                Log("room " + code + " joiner " + client.name + " " + GoneWord(reason) +
+                    " before the match");
+                break;
+            }
             EndRoom(*room, &client, reason, std::string("joiner ") + GoneWord(reason));
             break;
         case Seat::Spectator:
