@@ -1,32 +1,38 @@
-"""Online play in the browser, on 127.0.0.1 only: a relay serves the web build
+"""Online play in the browser, on 127.0.0.1 only: kestrove-relay serves the web build
 and its rooms; page A hosts with the computer at its keys, page B joins by
 the room's code with the computer at its own, and they play a whole match to
 its winner. Both pages must have confirmed the same hash at every tick. On the
 way: the host's link, a third page opening it (the room is full, said in the
 client's words), and page B going to the background for a while (the match
 holds, A is told why, and both go on in step afterwards).
-  online_test.py SITE-DIR OUT-DIR [--relay KESTROVE-RELAY]
-The relay is kestrove-relay when named, else relay_standin.py beside this
-file. Every wait is on a condition with a deadline."""
+  online_test.py SITE-DIR OUT-DIR --relay KESTROVE-RELAY [--player RELAY-PLAYER]
+kestrove-relay serves the page and the rooms. With a headless relay player named, the match is instead the page
+against it: the native program hosts with the hard computer, the page joins
+with the easy one, a second native program watches from its feed, and the
+host's, the page's and the spectator's hashes must agree at every tick, the
+spectator's last state the players'. Every wait is on a condition with a
+deadline."""
 
 import json
 import os
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 import cdp
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 # A whole match of the hard computer against the easy one takes some
 # hundreds of ticks of 80 ms; the machine is shared, so the deadline is wide.
 MATCH_SECONDS = 420
 
 
 class Online:
-    def __init__(self, site, out, relay_bin=None):
+    def __init__(self, site, out, relay_bin=None, player_bin=None):
         self.relay_bin = relay_bin
+        self.player_bin = player_bin
+        self.natives = []
         self.site = site
         self.out = out
         self.started = time.monotonic()
@@ -38,35 +44,20 @@ class Online:
         print("web.online: %s (%.1f s)" % (text, time.monotonic() - self.started), flush=True)
 
     def start_relay(self):
-        if self.relay_bin:
-            self.port = cdp.free_port()
-            self.relay = subprocess.Popen(
-                [self.relay_bin, "--bind", "127.0.0.1", "--port", str(self.port), "--web", self.site],
-                stdout=self.relay_log, stderr=subprocess.STDOUT)
-            deadline = time.monotonic() + 30
-            while True:
-                try:
-                    socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                    break
-                except OSError:
-                    if self.relay.poll() is not None or time.monotonic() > deadline:
-                        raise cdp.Failure("kestrove-relay did not start (relay.log)")
-                    time.sleep(0.05)
-            self.log("kestrove-relay on 127.0.0.1:%d" % self.port)
-            return
-        port_file = os.path.join(self.out, "relay.port")
-        if os.path.exists(port_file):
-            os.remove(port_file)
+        self.port = cdp.free_port()
         self.relay = subprocess.Popen(
-            [sys.executable, os.path.join(HERE, "relay_standin.py"), self.site, port_file],
+            [self.relay_bin, "--bind", "127.0.0.1", "--port", str(self.port), "--web", self.site],
             stdout=self.relay_log, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 30
-        while not os.path.exists(port_file):
-            if self.relay.poll() is not None or time.monotonic() > deadline:
-                raise cdp.Failure("the relay did not start")
-            time.sleep(0.05)
-        self.port = int(open(port_file).read())
-        self.log("relay (stand-in) on 127.0.0.1:%d" % self.port)
+        while True:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                break
+            except OSError:
+                if self.relay.poll() is not None or time.monotonic() > deadline:
+                    raise cdp.Failure("kestrove-relay did not start (relay.log)")
+                time.sleep(0.05)
+        self.log("kestrove-relay on 127.0.0.1:%d" % self.port)
 
     def page(self, path=""):
         b = cdp.Browser(None, self.out, 1000, 700, port=self.port)
@@ -166,7 +157,81 @@ class Online:
             errors = x.console_errors()
             self.expect(not errors, "the %s's page reported errors: %s" % (name, errors))
 
+    def native(self, name, *args):
+        """A headless relay player; its lines are collected as they come."""
+        log = open(os.path.join(self.out, name + ".log"), "w")
+        proc = subprocess.Popen([self.player_bin, "--relay", "127.0.0.1:%d" % self.port,
+                                 "--timeout", str(MATCH_SECONDS)] + list(args),
+                                stdout=subprocess.PIPE, stderr=log, text=True)
+        proc.lines = []
+
+        def read():
+            for line in proc.stdout:
+                proc.lines.append(line.split())
+        proc.reader = threading.Thread(target=read, daemon=True)
+        proc.reader.start()
+        self.natives.append(proc)
+        return proc
+
+    def wait_native(self, proc, condition, what, timeout):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise cdp.Failure("timed out after %d s waiting for %s" % (timeout, what))
+            time.sleep(0.1)
+
+    @staticmethod
+    def ticks(proc, kind="tick"):
+        return [(int(w[1]), w[2]) for w in list(proc.lines) if len(w) == 3 and w[0] == kind]
+
+    def run_native(self):
+        self.start_relay()
+        host = self.native("host", "--host", "--computer", "hard", "--seed", "2207")
+        self.wait_native(host, lambda: any(w[0] == "code" for w in list(host.lines) if w),
+                         "the native host's room code", 30)
+        code = next(w[1] for w in host.lines if w and w[0] == "code")
+        self.log("the native host has room %s" % code)
+        page = self.page()
+        page.evaluate("KestroveOnline.start('join', %s, '--computer 2:easy')" % json.dumps(code))
+        page.wait_for("window.kestrove.online.state === 'connected'", "the page connected", 30)
+        page.wait_for("window.kestrove.online.hashes.length >= 20", "20 confirmed ticks", 60)
+        # A late spectator: the relay's kept feed brings it the match from its start.
+        watcher = self.native("watcher", "--watch", code)
+        self.log("the page plays the native host; a native spectator watches")
+        for proc, name in ((host, "host"), (watcher, "spectator")):
+            self.wait_native(proc, lambda p=proc: p.poll() is not None, "the %s to finish" % name,
+                             MATCH_SECONDS)
+            proc.reader.join(10)
+            self.expect(proc.returncode == 0, "the native %s exited with %s (%s.log)"
+                        % (name, proc.returncode, "host" if proc is host else "watcher"))
+        final = self.ticks(host, "final")
+        self.expect(len(final) == 1, "the host found no winner")
+        won = final[0][0]
+        page.wait_for("window.kestrove.online.hashes.length > %d" % won,
+                      "the page confirming the winner's tick %d" % won, 30)
+        theirs = dict(self.ticks(host))
+        mine = page.evaluate("window.kestrove.online.hashes")
+        self.expect([t for t, _ in mine] == list(range(len(mine))), "the page's ticks are not 0, 1, ...")
+        for t in range(won + 1):
+            self.expect(theirs.get(t) == mine[t][1],
+                        "tick %d: native host %s, page %s" % (t, theirs.get(t), mine[t][1]))
+        seen = dict(self.ticks(watcher))
+        for t in range(won + 1):
+            self.expect(seen.get(t) == theirs[t],
+                        "tick %d: spectator %s, host %s" % (t, seen.get(t), theirs[t]))
+        self.expect(self.ticks(watcher, "final") == final,
+                    "the spectator's last state %s, the players' %s" % (self.ticks(watcher, "final"), final))
+        self.log("a whole match to the winner at tick %d: host, page and spectator agree at every tick"
+                 % won)
+        page.screenshot(os.path.join(self.out, "page-against-native.png"))
+        errors = page.console_errors()
+        self.expect(not errors, "the page reported errors: %s" % errors)
+
     def close(self):
+        for proc in self.natives:
+            if proc.poll() is None:
+                proc.terminate()
+                proc.wait(timeout=10)
         for b in self.pages:
             b.close()
         if self.relay is not None and self.relay.poll() is None:
@@ -177,18 +242,22 @@ class Online:
 
 def main():
     args = sys.argv[1:]
-    relay_bin = None
-    if len(args) == 4 and args[2] == "--relay":
-        relay_bin = args[3]
-        args = args[:2]
-    if len(args) != 2:
-        print("usage: online_test.py SITE-DIR OUT-DIR [--relay KESTROVE-RELAY]", file=sys.stderr)
+    named = {}
+    while len(args) > 2 and args[-2] in ("--relay", "--player"):
+        named[args[-2]] = args[-1]
+        args = args[:-2]
+    if len(args) != 2 or "--relay" not in named:
+        print("usage: online_test.py SITE-DIR OUT-DIR --relay KESTROVE-RELAY [--player RELAY-PLAYER]",
+              file=sys.stderr)
         return 2
     site, out = args
     os.makedirs(out, exist_ok=True)
-    test = Online(site, out, relay_bin)
+    test = Online(site, out, named.get("--relay"), named.get("--player"))
     try:
-        test.run()
+        if test.player_bin:
+            test.run_native()
+        else:
+            test.run()
     except cdp.Failure as failure:
         print("web.online: FAILED: %s" % failure, flush=True)
         return 1
