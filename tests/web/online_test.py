@@ -116,6 +116,11 @@ class Online:
                    "document.dispatchEvent(new Event('visibilitychange'))")
         a.wait_for("window.kestrove.online.text.includes('in the background')",
                    "the host told that the other page is in the background", 10)
+        # Its loop is timed by the worker, not by the page's own timers, which
+        # a background tab gets about once a second.
+        b.evaluate("window.pageTimers = 0; window.plainSetTimeout = window.setTimeout;"
+                   "window.setTimeout = (...args) => { window.pageTimers++;"
+                   " return window.plainSetTimeout(...args); }")
         held = [self.confirmed(x) for x in (a, b)]
         # Held: no confirmed tick for a while on either side (two seconds are
         # 25 ticks of a running match).
@@ -124,6 +129,8 @@ class Online:
             self.expect(self.online(a)["state"] == "connected", "the host stays connected while held")
             time.sleep(0.2)
         still = [self.confirmed(x) for x in (a, b)]
+        timers = b.evaluate("window.setTimeout = window.plainSetTimeout; window.pageTimers")
+        self.expect(timers < 5, "the page's loop took %d page timers in 2 s" % timers)
         self.expect(max(still) - max(held) <= 2, "the match held: %s then %s" % (held, still))
         b.evaluate("delete document.hidden; document.dispatchEvent(new Event('visibilitychange'))")
         a.wait_for("!window.kestrove.online.text.includes('in the background')",
