@@ -54,6 +54,10 @@ void CRelayMatchLink::Update(Ms now) {
 }
 
 std::string CRelayMatchLink::Failure() const {
+    // The relay's own word first: it closes a WebSocket right after saying it.
+    if (m_client.Error() || m_client.Gone()) {
+        return m_client.EndText();
+    }
     if (std::string text = m_transport->Failure(); !text.empty()) {
         return text;
     }
@@ -158,6 +162,9 @@ std::string CRelayWatch::Failure() const {
     // A match watched to its end needs no excuse, whatever the relay says after.
     if (Finished()) {
         return {};
+    }
+    if ((m_client.Error() || m_client.Gone()) && !(m_player.EndPiece() && !m_player.Finished())) {
+        return m_client.EndText();
     }
     if (std::string text = m_transport->Failure(); !text.empty()) {
         return text;

@@ -87,6 +87,11 @@ private:
     bool m_bClock = false;
 };
 
+// The relay at host:port over this build's transport (UDP natively); null,
+// with the reason in error, when it cannot be reached.
+std::unique_ptr<RelayTransport> OpenRelayTransport(const std::string& host, std::uint16_t port,
+                                                   std::string& error);
+
 // "HOST[:PORT]" or "[IPV6][:PORT]", the port defaultPort when none is given;
 // false for an empty host or a bad port.
 bool ParseHostPort(std::string_view text, std::string& host, std::uint16_t& port,

@@ -53,4 +53,17 @@ void CUdpRelayTransport::Send(std::span<const std::uint8_t> bytes) {
     m_link.Send(bytes);
 }
 
+// The browser's is the page's WebSocket (platform/ui/web/relay_socket.cpp).
+#ifndef __EMSCRIPTEN__
+std::unique_ptr<RelayTransport> OpenRelayTransport(const std::string& host, std::uint16_t port,
+                                                   std::string& error) {
+    auto transport = std::make_unique<CUdpRelayTransport>();
+    error = transport->Open(host, port);
+    if (!error.empty()) {
+        return nullptr;
+    }
+    return transport;
+}
+#endif
+
 }  // namespace net

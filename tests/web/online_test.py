@@ -110,6 +110,11 @@ class Online:
         self.pages.remove(c)
         self.log("a third page is turned away: the room is full")
 
+        # A spectator's page, by the link with #watch: the match from its start.
+        w = self.page("#watch=" + code)
+        w.wait_for("window.kestrove.online.state === 'watching'", "the spectator's page watching", 30)
+        self.log("a fourth page watches")
+
         # B goes to the background: the match holds, A is told, and B catches up.
         a.wait_for("window.kestrove.online.hashes.length >= 40", "40 confirmed ticks", 60)
         b.evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
@@ -159,6 +164,17 @@ class Online:
         for i in range(n):
             self.expect(ha[i] == hb[i], "tick %d: host %s, joiner %s" % (i, ha[i][1], hb[i][1]))
         self.log("a whole match: %d confirmed ticks, equal hashes at every one" % n)
+        # The spectator shows the winner's box at the tick that found the
+        # winner, as the players did: its last state is theirs at that tick.
+        w.wait_for("window.kestrove.box !== null", "the winner's box on the spectator's page", 120)
+        hw = w.evaluate("window.kestrove.online.hashes")
+        self.expect([t for t, _ in hw] == list(range(len(hw))), "the spectator's ticks are not 0, 1, ...")
+        last = min(len(hw), n) - 1
+        self.expect(last > 100, "the spectator played only %d ticks" % len(hw))
+        for i in range(last + 1):
+            self.expect(hw[i] == ha[i], "tick %d: spectator %s, host %s" % (i, hw[i][1], ha[i][1]))
+        self.log("the spectator's page played every tick to the winner, its hashes the players'")
+        w.screenshot(os.path.join(self.out, "spectator.png"))
         for name, x in (("host", a), ("joiner", b)):
             x.screenshot(os.path.join(self.out, "%s.png" % name))
             errors = x.console_errors()

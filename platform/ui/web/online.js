@@ -209,11 +209,11 @@ const KestroveOnline = (() => {
   // ---- the panel -------------------------------------------------------------------
 
   function start(mode, code, extra) {
-    // The web build's link goes through the relay that served the page: a
-    // plain --host opens a room there, --join takes the room's code.
+    // The relay is the one that served the page, whatever address it is given.
+    const relay = ` --relay ${window.location.host}`;
     let options;
     if (mode === 'host') {
-      options = '--host';
+      options = `--host${relay}`;
     } else {
       const text = String(code || '').trim();
       if (!kCodeChars.test(text)) {
@@ -221,7 +221,7 @@ const KestroveOnline = (() => {
         show();
         return false;
       }
-      options = `--${mode} ${text.replace(/[- ]/g, '')}`;
+      options = `--${mode} ${text.replace(/[- ]/g, '')}${relay}`;
     }
     if (extra) options += ` ${extra}`;
     info.mode = mode;
@@ -315,7 +315,7 @@ const KestroveOnline = (() => {
     info.mode = m[1];
     info.state = 'connecting';
     info.text = 'Connecting to the relay\u2026';
-    pending = `--${m[1]} ${m[2].replace(/-/g, '')}`;
+    pending = `--${m[1]} ${m[2].replace(/-/g, '')} --relay ${window.location.host}`;
   }
 
   if (typeof window !== 'undefined') {

@@ -1,6 +1,7 @@
 #include "platform/ui/web/relay_socket.h"
 
 #include <array>
+#include <memory>
 
 #include "platform/ui/web/webui.h"
 
@@ -85,3 +86,19 @@ bool PageHidden() {
 }
 
 }  // namespace webui
+
+namespace net {
+
+// The page can reach one relay only, the one that served it: the address
+// given is its own, for the captions.
+std::unique_ptr<RelayTransport> OpenRelayTransport(const std::string& /*host*/,
+                                                   std::uint16_t /*port*/, std::string& error) {
+    auto transport = std::make_unique<webui::CPageRelayTransport>();
+    error = transport->Open();
+    if (!error.empty()) {
+        return nullptr;
+    }
+    return transport;
+}
+
+}  // namespace net
