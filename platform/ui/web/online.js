@@ -294,8 +294,18 @@ const KestroveOnline = (() => {
     p.link.id = 'online-link';
     p.link.style.color = '#9cf';
     p.link.style.wordBreak = 'break-all';
+    // The clipboard is only there on https and on this machine; elsewhere the
+    // link is selected, for the player's own copy.
+    const selectLink = () => {
+      const range = document.createRange();
+      range.selectNodeContents(p.link);
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+    };
     p.copy = button('Copy link', KestroveDom.el('div', '', p.codeRow), () => {
-      if (info.link && navigator.clipboard) navigator.clipboard.writeText(info.link).catch(() => {});
+      if (!info.link) return;
+      if (navigator.clipboard) navigator.clipboard.writeText(info.link).catch(selectLink);
+      else selectLink();
     });
     p.status = KestroveDom.el('div', '', set);
     p.status.id = 'online-status';
