@@ -340,7 +340,8 @@ void CNetPlay::TellPage(const Outcome& out, net::Ms now) {
             text = "Waiting for a player: give your friend the code or the link.";
         } else {
             state = "connecting";
-            text = m_setup.bHost ? "Opening a room on the relay..." : "Joining room " + code + "...";
+            text =
+                m_setup.bHost ? "Opening a room on the relay..." : "Joining room " + code + "...";
         }
     } else if (m_peer->Interrupted(now)) {
         state = "interrupted";
