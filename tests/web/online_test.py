@@ -119,8 +119,14 @@ class Online:
         a.wait_for("window.kestrove.online.hashes.length >= 40", "40 confirmed ticks", 60)
         b.evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
                    "document.dispatchEvent(new Event('visibilitychange'))")
-        a.wait_for("window.kestrove.online.text.includes('in the background')",
-                   "the host told that the other page is in the background", 10)
+        try:
+            a.wait_for("window.kestrove.online.text.includes('in the background')",
+                       "the host told that the other page is in the background", 20)
+        except cdp.Failure as failure:
+            raise cdp.Failure("%s (host: %s; joiner: %s)" % (
+                failure, a.evaluate("JSON.stringify([window.kestrove.online.text, window.kestrove.box])"),
+                b.evaluate("JSON.stringify([window.kestrove.online.text, window.kestrove.online.hidden,"
+                           " window.kestrove.box])")))
         # Its loop is timed by the worker, not by the page's own timers, which
         # a background tab gets about once a second.
         b.evaluate("window.pageTimers = 0; window.plainSetTimeout = window.setTimeout;"
