@@ -101,22 +101,9 @@ class Online:
         self.expect("round trip" in self.online(a)["text"], "the host's status names the round trip")
         self.log("connected")
 
-        # The link, opened while the room is full: the relay's word for it.
-        c = self.page("#join=" + code)
-        c.wait_for("window.kestrove.online.state === 'ended'", "the third page turned away", 30)
-        self.expect(self.online(c)["text"] == "That room already has two players.",
-                    "the third page says %r" % self.online(c)["text"])
-        c.close()
-        self.pages.remove(c)
-        self.log("a third page is turned away: the room is full")
-
-        # A spectator's page, by the link with #watch: the match from its start.
-        w = self.page("#watch=" + code)
-        w.wait_for("window.kestrove.online.state === 'watching'", "the spectator's page watching", 30)
-        self.log("a fourth page watches")
-
         # B goes to the background: the match holds, A is told, and B catches up.
         a.wait_for("window.kestrove.online.hashes.length >= 40", "40 confirmed ticks", 60)
+        self.expect(a.evaluate("window.kestrove.box") is None, "a box is open before B goes away")
         b.evaluate("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
                    "document.dispatchEvent(new Event('visibilitychange'))")
         try:
@@ -149,6 +136,20 @@ class Online:
         a.wait_for("window.kestrove.online.hashes.length >= %d" % (max(still) + 25),
                    "the match going on after the page came back", 30)
         self.log("the background page held the match and both went on")
+
+        # The link, opened while the room is full: the relay's word for it.
+        c = self.page("#join=" + code)
+        c.wait_for("window.kestrove.online.state === 'ended'", "the third page turned away", 30)
+        self.expect(self.online(c)["text"] == "That room already has two players.",
+                    "the third page says %r" % self.online(c)["text"])
+        c.close()
+        self.pages.remove(c)
+        self.log("a third page is turned away: the room is full")
+
+        # A spectator's page, by the link with #watch: the match from its start.
+        w = self.page("#watch=" + code)
+        w.wait_for("window.kestrove.online.state === 'watching'", "the spectator's page watching", 30)
+        self.log("a fourth page watches")
 
         # To the winner: each page shows the winner's box once its tick is confirmed.
         deadline = time.monotonic() + MATCH_SECONDS
