@@ -3,7 +3,8 @@ const js = require('@eslint/js');
 
 // What a page script finds around it in a browser.
 const browser = Object.fromEntries(
-  ['window', 'document', 'performance', 'setTimeout', 'clearTimeout', 'console', 'navigator']
+  ['window', 'document', 'performance', 'setTimeout', 'clearTimeout', 'console', 'navigator',
+    'Worker', 'WebSocket', 'Blob', 'URL']
     .map((name) => [name, 'readonly']));
 
 module.exports = [
@@ -46,6 +47,7 @@ module.exports = [
         mergeInto: 'readonly',
         LibraryManager: 'readonly',
         KestrovePage: 'readonly',
+        KestroveOnline: 'readonly',
         UTF8ToString: 'readonly',
         stringToUTF8: 'readonly',
         HEAPU8: 'readonly',

@@ -49,7 +49,8 @@ BOOL CGameApp::InitInstance() {
         m_nExitCode = 2;
         return FALSE;
     }
-    const bool online = m_options.nHostPort != 0 || !m_options.joinAddress.empty();
+    const bool online =
+        m_options.nHostPort != 0 || !m_options.joinAddress.empty() || !m_options.watchCode.empty();
     if (m_options.nComputerPlayer != 0 && !online) {
         pFrame->PlayComputer(m_options.nComputerPlayer - 1, m_options.computerLevel);
     }
@@ -63,7 +64,13 @@ BOOL CGameApp::InitInstance() {
         CNetPlay::Setup setup;
         setup.bHost = m_options.nHostPort != 0;
         setup.nDelay = m_options.nDelay;
-        if (setup.bHost) {
+        if (!m_options.relayAddress.empty()) {
+            setup.bRelay = true;
+            net::ParseHostPort(m_options.relayAddress, setup.relayHost, setup.relayPort,
+                               net::relay::kDefaultPort);
+            setup.bWatch = !m_options.watchCode.empty();
+            setup.code = setup.bWatch ? m_options.watchCode : m_options.joinAddress;
+        } else if (setup.bHost) {
             setup.port = static_cast<std::uint16_t>(m_options.nHostPort);
         } else {
             SplitHostPort(m_options.joinAddress, setup.hostName, setup.port);

@@ -195,6 +195,10 @@ void CMainFrame::OnKeyUp(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
 }
 
 void CMainFrame::OnNew() {
+    // A spectator's window answers File > Exit alone.
+    if (m_pNet != nullptr && m_pNet->Watching()) {
+        return;
+    }
     if (m_pNet != nullptr) {
         m_pNet->Queue(net::Command::New);
         return;
@@ -211,6 +215,9 @@ void CMainFrame::OnNew() {
 }
 
 void CMainFrame::OnReset() {
+    if (m_pNet != nullptr && m_pNet->Watching()) {
+        return;
+    }
     if (m_pNet != nullptr) {
         HoldOnline(net::HoldReason::Box);
         const int answer = MessageBox("Are You Sure you want to Reset ?", "Question",
@@ -235,6 +242,9 @@ void CMainFrame::OnReset() {
 }
 
 void CMainFrame::OnPause() {
+    if (m_pNet != nullptr && m_pNet->Watching()) {
+        return;
+    }
     if (m_pNet != nullptr) {
         HoldOnline(net::HoldReason::Pause);
         MessageBox("Tea Time Pause", "PAUSE", MB_OK | MB_ICONHAND);

@@ -9,6 +9,13 @@
 #include "game/input.h"
 #include "game/snapshot.h"
 
+#ifdef __EMSCRIPTEN__
+#include <cctype>
+
+#include "platform/ui/web/relay_socket.h"
+#include "platform/ui/web/webui.h"
+#endif
+
 namespace {
 
 constexpr std::uint32_t kGameVersion =
@@ -64,8 +71,56 @@ bool SplitHostPort(const std::string& text, std::string& host, std::uint16_t& po
 CNetPlay::CNetPlay(GameState& game, CRecorder* pRecorder)
     : m_game(game), m_pRecorder(pRecorder), m_netGame(game) {}
 
+std::string CNetPlay::RelayName() const {
+    const bool v6 = m_setup.relayHost.find(':') != std::string::npos;
+    return (v6 ? "[" + m_setup.relayHost + "]" : m_setup.relayHost) + ":" +
+           std::to_string(m_setup.relayPort);
+}
+
+// The transport behind the match: the socket straight to the other player,
+// or the relay's room (whose spectators get the feed).
+std::string CNetPlay::OpenLink(const Setup& setup) {
+    if (!setup.bRelay) {
+        auto link = std::make_unique<net::CUdpMatchLink>();
+        std::string error =
+            setup.bHost ? link->Host(setup.port) : link->Join(setup.hostName, setup.port);
+        m_link = std::move(link);
+        return error;
+    }
+    std::string error;
+    auto transport = net::OpenRelayTransport(setup.relayHost, setup.relayPort, error);
+    if (!transport) {
+        return error;
+    }
+    net::RelayClientConfig relay;
+    relay.role = setup.bWatch  ? net::RelayRole::Watch
+                 : setup.bHost ? net::RelayRole::Host
+                               : net::RelayRole::Join;
+    relay.gameVersion = kGameVersion;
+    if (!setup.bHost) {
+        const auto code = net::relay::NormalizeCode(setup.code);
+        if (!code) {
+            return "bad room code '" + setup.code + "'";
+        }
+        relay.code = *code;
+    }
+    if (setup.bWatch) {
+        m_watch =
+            std::make_unique<net::CRelayWatch>(std::move(transport), m_netGame, relay, RelayName());
+        return {};
+    }
+    auto link = std::make_unique<net::CRelayMatchLink>(std::move(transport), relay, RelayName(),
+                                                       setup.seed);
+    m_pRelay = link.get();
+    m_link = std::move(link);
+    return {};
+}
+
 std::string CNetPlay::Open(const Setup& setup) {
     m_setup = setup;
+    if (setup.bWatch) {
+        return OpenLink(setup);
+    }
     net::PeerConfig config;
     config.bHost = setup.bHost;
     config.gameVersion = kGameVersion;
@@ -74,7 +129,7 @@ std::string CNetPlay::Open(const Setup& setup) {
     config.nonce = RandomWord();
     config.inputDelay = setup.nDelay;
     m_peer = std::make_unique<net::MatchPeer>(m_netGame, config);
-    return setup.bHost ? m_link.Host(setup.port) : m_link.Join(setup.hostName, setup.port);
+    return OpenLink(setup);
 }
 
 void CNetPlay::KeyDown(unsigned vk) {
@@ -94,6 +149,10 @@ void CNetPlay::PlayComputer(ComputerLevel level) {
 }
 
 void CNetPlay::Hold(net::HoldReason reason) {
+    if (m_watch) {
+        m_bWatchHeld = reason != net::HoldReason::None;
+        return;
+    }
     m_peer->SetHold(reason);
     // The match stands still now, perhaps for long: the recording is kept up to here.
     if (reason != net::HoldReason::None && m_pRecorder != nullptr) {
@@ -102,13 +161,21 @@ void CNetPlay::Hold(net::HoldReason reason) {
 }
 
 void CNetPlay::Leave(net::Ms now) {
+    if (m_watch) {
+        m_watch->Leave();
+        return;
+    }
     m_peer->Leave(now);
-    SendAll();
+    SendAll(now);
+    if (!m_bLinkClosed) {
+        m_bLinkClosed = true;
+        m_link->Close(now, false);
+    }
 }
 
-void CNetPlay::SendAll() {
+void CNetPlay::SendAll(net::Ms now) {
     for (const auto& bytes : m_peer->TakeOutgoing()) {
-        m_link.Send(bytes);
+        m_link->Send(bytes, now);
     }
 }
 
@@ -145,14 +212,48 @@ void CNetPlay::Record(const net::ConfirmedTick& tick) {
 }
 
 CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
+    Outcome out = m_watch ? PumpWatch(now) : PumpMatch(now);
+    TellPage(out, now);
+    return out;
+}
+
+CNetPlay::Outcome CNetPlay::PumpMatch(net::Ms now) {
     Outcome out;
-    m_link.Poll([&](std::span<const std::uint8_t> bytes) {
-        m_peer->Receive(bytes, now);
-        // The host keeps to the first player its hello answered.
-        if (m_peer->Bound() && !m_link.Locked()) {
-            m_link.LockToSender();
+#ifdef __EMSCRIPTEN__
+    // Nobody sees a page in the background: the match waits for it, and the
+    // other player is told why.
+    const bool hidden = webui::PageHidden() && m_peer->Phase() == net::PeerPhase::Running;
+    if (hidden && m_peer->LocalHold() == net::HoldReason::None) {
+        m_peer->SetHold(net::HoldReason::Away);
+    } else if (!hidden && m_peer->LocalHold() == net::HoldReason::Away) {
+        m_peer->SetHold(net::HoldReason::None);
+    }
+#endif
+    m_link->Update(now);
+    m_link->Poll(
+        [&](std::span<const std::uint8_t> bytes) {
+            m_peer->Receive(bytes, now);
+            // The host keeps to the first player its hello answered.
+            if (m_peer->Bound()) {
+                m_link->Bind();
+            }
+        },
+        now);
+    // The room's code, for the host to pass on however it likes.
+    if (m_pRelay != nullptr && m_setup.bHost && !m_bCodeShown && m_pRelay->Client().HasCode()) {
+        m_bCodeShown = true;
+        std::printf("room code %s\n", net::relay::FormatCode(m_pRelay->Client().Code()).c_str());
+        std::fflush(stdout);
+    }
+    // Until the relay has seated both players the match has not begun, nor its clock.
+    if (!m_link->Ready() || m_bLinkClosed) {
+        if (const std::string failure = m_link->Failure();
+            !failure.empty() && m_peer->Phase() != net::PeerPhase::Ended) {
+            out.bEnded = true;
+            out.endText = failure;
         }
-    });
+        return out;
+    }
     const std::uint64_t rollbacks = m_peer->Session() ? m_peer->Session()->Rollbacks() : 0;
     m_peer->Update(now);
     // A correction while no tick is due (a box held) still changes the scene.
@@ -182,7 +283,7 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
         m_peer->AdvanceTick(input, now);
         out.bRepaint = true;
     }
-    SendAll();
+    SendAll(now);
 
     if (const net::RollbackSession* s = m_peer->Session()) {
         for (; m_nSeen < s->ConfirmedCount(); ++m_nSeen) {
@@ -191,6 +292,11 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
                 continue;
             }
             Record(*tick);
+            m_link->Confirmed(*tick, now);
+#ifdef __EMSCRIPTEN__
+            kestrove_web_online_confirmed(tick->tick, static_cast<std::uint32_t>(tick->hash >> 32),
+                                          static_cast<std::uint32_t>(tick->hash));
+#endif
             const WinnerBoxes& w = m_netGame.EventsAt(m_nSeen).winners;
             for (int i = 0; i < w.count; ++i) {
                 out.winners.emplace_back(w.texts[i]);
@@ -198,6 +304,10 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
         }
     }
     if (m_peer->Phase() == net::PeerPhase::Ended) {
+        if (!m_bLinkClosed) {
+            m_bLinkClosed = true;
+            m_link->Close(now, m_peer->Ended() == net::EndReason::Desync);
+        }
         out.bEnded = true;
         out.endText = EndText(m_peer->Ended());
         if (m_pRecorder != nullptr) {
@@ -206,6 +316,71 @@ CNetPlay::Outcome CNetPlay::Pump(net::Ms now) {
     }
     return out;
 }
+
+#ifdef __EMSCRIPTEN__
+void CNetPlay::TellPage(const Outcome& out, net::Ms now) {
+    const net::RelayClient* client = m_watch    ? &m_watch->Client()
+                                     : m_pRelay ? &m_pRelay->Client()
+                                                : nullptr;
+    const std::string code = client != nullptr && client->HasCode()
+                                 ? net::relay::FormatCode(client->Code())
+                                 : std::string();
+    std::string state;
+    std::string text;
+    if (out.bEnded) {
+        state = "ended";
+        text = out.endText;
+    } else if (m_watch) {
+        state = m_watch->Client().Phase() == net::RelayPhase::Asking ? "connecting" : "watching";
+        text = m_watch->Caption().substr(std::string("Kestrove - ").size());
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    } else if (m_peer->Phase() == net::PeerPhase::Connecting) {
+        if (m_setup.bHost && !code.empty() && !m_link->Ready()) {
+            state = "waiting";
+            text = "Waiting for a player: give your friend the code or the link.";
+        } else {
+            state = "connecting";
+            text =
+                m_setup.bHost ? "Opening a room on the relay..." : "Joining room " + code + "...";
+        }
+    } else if (m_peer->Interrupted(now)) {
+        state = "interrupted";
+        text = "Connected as " + PlayerName() + ": connection interrupted";
+    } else {
+        state = "connected";
+        text = "Connected as " + PlayerName() + ", round trip " +
+               std::to_string(m_peer->RoundTrip()) + " ms";
+        switch (m_peer->RemoteHold()) {
+            case net::HoldReason::Pause:
+                text += ". The other player paused the game.";
+                break;
+            case net::HoldReason::Box:
+            case net::HoldReason::Dialog:
+                text += ". The other player has a window open.";
+                break;
+            case net::HoldReason::Away:
+                text += ". The other player's page is in the background: the match waits.";
+                break;
+            case net::HoldReason::None:
+                break;
+        }
+    }
+    // The page hears only of changes (the round trip moves slowly).
+    const std::string said = state + "|" + code + "|" + text;
+    if (said != m_pageState) {
+        m_pageState = said;
+        kestrove_web_online_status(state.c_str(), code.c_str(),
+                                   m_peer ? static_cast<int>(m_peer->RoundTrip()) : 0,
+                                   text.c_str());
+    }
+}
+
+std::string CNetPlay::PlayerName() const {
+    return LocalPlayer() == 0 ? "Player 1 (violet)" : "Player 2 (red-brown)";
+}
+#else
+void CNetPlay::TellPage(const Outcome& /*out*/, net::Ms /*now*/) {}
+#endif
 
 std::string CNetPlay::EndText(net::EndReason reason) const {
     switch (reason) {
@@ -227,6 +402,9 @@ std::string CNetPlay::EndText(net::EndReason reason) const {
         case net::EndReason::Busy:
             return "The host is already playing with someone else.";
         case net::EndReason::NoAnswer:
+            if (m_setup.bRelay) {
+                return "No answer from the host of room " + m_setup.code + ".";
+            }
             return "No answer from " + m_setup.hostName + ":" + std::to_string(m_setup.port) + ".";
         case net::EndReason::LocalLeft:
         case net::EndReason::None:
@@ -288,16 +466,47 @@ std::string CNetPlay::WriteDesyncReport(net::Tick tick) const {
     return ok ? file : std::string();
 }
 
+// The feed plays into the window's game; a winner's box holds the replay
+// here alone, and the match's end or a broken feed ends the watching.
+CNetPlay::Outcome CNetPlay::PumpWatch(net::Ms now) {
+    Outcome out;
+    const int played = m_watch->Pump(now, m_bWatchHeld, [&](net::Tick tick) {
+#ifdef __EMSCRIPTEN__
+        const std::uint64_t hash = m_netGame.HashState();
+        kestrove_web_online_confirmed(tick, static_cast<std::uint32_t>(hash >> 32),
+                                      static_cast<std::uint32_t>(hash));
+#endif
+        const WinnerBoxes& w = m_netGame.EventsAt(tick).winners;
+        for (int i = 0; i < w.count; ++i) {
+            out.winners.emplace_back(w.texts[i]);
+        }
+    });
+    out.bRepaint = played > 0;
+    if (m_watch->Finished()) {
+        out.bEnded = true;
+        out.endText = "The match has ended.";
+    } else if (std::string failure = m_watch->Failure(); !failure.empty()) {
+        out.bEnded = true;
+        out.endText = std::move(failure);
+    }
+    return out;
+}
+
 std::string CNetPlay::Caption(net::Ms now) const {
+    if (m_watch) {
+        return m_watch->Caption();
+    }
     const std::string me = LocalPlayer() == 0 ? "Player 1 (violet)" : "Player 2 (red-brown)";
     if (m_peer->Phase() == net::PeerPhase::Connecting) {
-        if (m_setup.bHost) {
-            return "Kestrove - waiting for a player: give your friend " + net::LocalHostName() +
-                   ":" + std::to_string(m_link.LocalPort());
+        if (m_pRelay != nullptr && m_setup.bHost && !m_pRelay->Client().HasCode()) {
+            return "Kestrove - " + m_link->WaitingText();
         }
-        return "Kestrove - joining " + m_setup.hostName + ":" + std::to_string(m_setup.port);
+        if (m_setup.bHost) {
+            return "Kestrove - waiting for a player: give your friend " + m_link->WaitingText();
+        }
+        return "Kestrove - joining " + m_link->JoiningText();
     }
-    std::string text = "Kestrove - online as " + me + " with " + m_link.PeerAddress();
+    std::string text = "Kestrove - online as " + me + " with " + m_link->PeerText();
     if (m_peer->Interrupted(now)) {
         return text + ": connection interrupted";
     }
@@ -308,6 +517,8 @@ std::string CNetPlay::Caption(net::Ms now) const {
         case net::HoldReason::Box:
         case net::HoldReason::Dialog:
             return text + " - the other player has a window open";
+        case net::HoldReason::Away:
+            return text + " - the other player's page is in the background";
         case net::HoldReason::None:
             break;
     }

@@ -8,9 +8,13 @@
 
 #include "game/computer.h"
 #include "game/gamestate.h"
+#include "net/match_link.h"
 #include "net/net_game.h"
 #include "net/peer.h"
+#include "net/relay_link.h"
+#include "net/relay_protocol.h"
 #include "net/udp_link.h"
+#include "net/udp_links.h"
 
 class CRecorder;
 
@@ -25,6 +29,12 @@ public:
         std::string hostName;  // joining
         int nDelay = -1;
         std::uint32_t seed = 0;  // the host's
+        // Through a relay: its address, and the room's code when joining or watching.
+        bool bRelay = false;
+        std::string relayHost;
+        std::uint16_t relayPort = net::relay::kDefaultPort;
+        std::string code;
+        bool bWatch = false;
     };
 
     // What the window does after a wake-up.
@@ -53,24 +63,41 @@ public:
 
     std::string Caption(net::Ms now) const;
     int LocalPlayer() const { return m_peer->LocalPlayer(); }
+    // A spectator's window: the match's feed plays, the keys and commands do nothing.
+    bool Watching() const { return m_watch != nullptr; }
 
 private:
-    void SendAll();
+    void SendAll(net::Ms now);
     void Record(const net::ConfirmedTick& tick);
     std::string WriteDesyncReport(net::Tick tick) const;
+    // The browser's page: its panel shows the match, a hidden page holds it.
+    void TellPage(const Outcome& out, net::Ms now);
+    std::string PlayerName() const;
+    Outcome PumpMatch(net::Ms now);
     std::string EndText(net::EndReason reason) const;
+    std::string OpenLink(const Setup& setup);
+    std::string RelayName() const;
+    Outcome PumpWatch(net::Ms now);
 
     GameState& m_game;
     CRecorder* m_pRecorder;
     Setup m_setup;
     net::CNetGame m_netGame;
-    net::CUdpLink m_link;
+    // The way to the other player: straight over UDP, or through a relay.
+    std::unique_ptr<net::MatchLink> m_link;
+    net::CRelayMatchLink* m_pRelay = nullptr;  // m_link, when it is the relay's
+    bool m_bCodeShown = false;
+    bool m_bLinkClosed = false;
+    // Watching instead of playing: the relay's feed into the window's game.
+    std::unique_ptr<net::CRelayWatch> m_watch;
+    bool m_bWatchHeld = false;
     std::unique_ptr<net::MatchPeer> m_peer;  // made by Open
     std::array<std::int32_t, kKeyCount> m_keys{};
     std::unique_ptr<CComputerPlayer> m_computer;
     net::Command m_queued = net::Command::None;
     bool m_bStarted = false;
     net::Tick m_nSeen = 0;  // confirmed ticks acted upon
+    std::string m_pageState;
     // The confirmed inputs of the match, for the desync report; bounded.
     std::vector<net::ConfirmedTick> m_confirmed;
 };

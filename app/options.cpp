@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/netplay.h"
+#include "net/relay_link.h"
+#include "net/relay_protocol.h"
 
 const char* const kGameUsage =
     "usage: kestrove [OPTION...]\n"
@@ -20,6 +22,11 @@ const char* const kGameUsage =
     "  --join HOST[:PORT]   join the player hosting at HOST; you are Player 2\n"
     "  --delay N            online, play your keys N ticks late (0 to 3) for\n"
     "                       fewer corrections; by default as the line needs\n"
+    "  --relay HOST[:PORT]  play through the relay at HOST (port 47821 by default),\n"
+    "                       for players behind routers: with --host it opens a room\n"
+    "                       and shows its code; with --join CODE it joins that room\n"
+    "  --watch CODE         with --relay, watch the match in room CODE as it is\n"
+    "                       played; only File > Exit does anything\n"
     "  --help               print this help\n";
 
 namespace {
@@ -52,6 +59,55 @@ bool ParseComputer(std::string_view text, GameOptions& options) {
     return true;
 }
 
+// The relay's options once every word is read: --join's value is a code
+// or an address depending on --relay, which may come after it.
+bool CheckRelayOptions(const GameOptions& options, std::string& error) {
+    const bool watching = !options.watchCode.empty();
+    if (watching && (options.nHostPort != 0 || !options.joinAddress.empty())) {
+        error = "--watch cannot be used with --host or --join";
+        return false;
+    }
+    if (options.relayAddress.empty()) {
+        if (watching) {
+            error = "--watch needs --relay HOST[:PORT]";
+            return false;
+        }
+        std::string host;
+        std::uint16_t port = 0;
+        if (!options.joinAddress.empty() && !SplitHostPort(options.joinAddress, host, port)) {
+            error =
+                "bad --join value " + Quoted(options.joinAddress) + ": expected HOST or HOST:PORT";
+            return false;
+        }
+        return true;
+    }
+    if (options.nHostPort == 0 && options.joinAddress.empty() && !watching) {
+        error = "--relay needs --host, --join CODE or --watch CODE";
+        return false;
+    }
+    if (options.bHostPortGiven) {
+        error = "--host takes no port with --relay: the relay's address is the one to give";
+        return false;
+    }
+    if (!options.joinAddress.empty() && !net::relay::NormalizeCode(options.joinAddress)) {
+        error = "bad room code " + Quoted(options.joinAddress) + ": expected 7 letters and digits";
+        return false;
+    }
+    if (watching) {
+        for (const auto& [given, name] : {std::pair{options.nComputerPlayer != 0, "--computer"},
+                                          std::pair{!options.recordFile.empty(), "--record"},
+                                          std::pair{!options.replayFile.empty(), "--replay"},
+                                          std::pair{options.nDelay >= 0, "--delay"}}) {
+            if (given) {
+                error =
+                    std::string(name) + " cannot be used with --watch: a spectator plays no keys";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& options,
@@ -71,11 +127,13 @@ bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& optio
                     error = "bad --host port " + Quoted(port) + ": expected 1 to 65535";
                     return false;
                 }
+                options.bHostPortGiven = true;
             }
             continue;
         }
         const bool takesValue = arg == "--scale" || arg == "--computer" || arg == "--record" ||
-                                arg == "--replay" || arg == "--join" || arg == "--delay";
+                                arg == "--replay" || arg == "--join" || arg == "--delay" ||
+                                arg == "--relay" || arg == "--watch";
         if (!takesValue) {
             error =
                 (arg.size() > 1 && arg.front() == '-' ? "unknown option " : "unexpected word ") +
@@ -109,13 +167,26 @@ bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& optio
                 return false;
             }
         } else if (arg == "--join") {
-            std::string host;
-            std::uint16_t port = 0;
-            if (!SplitHostPort(std::string(value), host, port)) {
-                error = "bad --join value " + Quoted(value) + ": expected HOST or HOST:PORT";
+            // A room code or an address: which, --relay says, wherever it stands.
+            if (value.empty()) {
+                error = "bad --join value '': expected HOST or HOST:PORT";
                 return false;
             }
             options.joinAddress = value;
+        } else if (arg == "--relay") {
+            std::string host;
+            std::uint16_t port = 0;
+            if (!net::ParseHostPort(value, host, port, net::relay::kDefaultPort)) {
+                error = "bad --relay value " + Quoted(value) + ": expected HOST or HOST:PORT";
+                return false;
+            }
+            options.relayAddress = value;
+        } else if (arg == "--watch") {
+            if (!net::relay::NormalizeCode(value)) {
+                error = "bad room code " + Quoted(value) + ": expected 7 letters and digits";
+                return false;
+            }
+            options.watchCode = value;
         } else if (arg == "--delay") {
             if (!ParseWhole(value, options.nDelay) || options.nDelay > 3) {
                 error = "bad --delay value " + Quoted(value) + ": expected 0, 1, 2 or 3";
@@ -135,6 +206,9 @@ bool ParseGameOptions(std::span<const std::string_view> args, GameOptions& optio
     const bool online = options.nHostPort != 0 || !options.joinAddress.empty();
     if (options.nHostPort != 0 && !options.joinAddress.empty()) {
         error = "--host and --join cannot be used together";
+        return false;
+    }
+    if (!CheckRelayOptions(options, error)) {
         return false;
     }
     if (online && !options.replayFile.empty()) {

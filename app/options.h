@@ -22,6 +22,11 @@ struct GameOptions {
     int nHostPort = 0;
     std::string joinAddress;
     int nDelay = -1;
+    // Through a relay at "HOST[:PORT]": --host opens a room there, --join's
+    // value is a room code, and --watch CODE watches a room. Empty: direct.
+    std::string relayAddress;
+    std::string watchCode;
+    bool bHostPortGiven = false;
     bool bHelp = false;
 };
 

@@ -172,7 +172,7 @@ DecodeResult DecodePacket(std::span<const std::uint8_t> bytes) {
     q.echoDelay = in.U16();
     q.inputStart = in.U32();
     const std::size_t nInputs = in.U8();
-    if (hold > static_cast<std::uint8_t>(HoldReason::Dialog)) {
+    if (hold > static_cast<std::uint8_t>(HoldReason::Away)) {
         return Fail(DecodeError::BadValue);
     }
     q.hold = static_cast<HoldReason>(hold);

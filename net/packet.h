@@ -55,8 +55,9 @@ enum class PacketType : std::uint8_t {
 
 enum class RefuseReason : std::uint8_t { Version = 1, Busy = 2 };
 enum class ByeReason : std::uint8_t { Left = 1, Desync = 2, TimedOut = 3 };
-// Why a side holds the match, carried in every Input packet.
-enum class HoldReason : std::uint8_t { None = 0, Pause = 1, Box = 2, Dialog = 3 };
+// Why a side holds the match, carried in every Input packet. Away: the
+// browser's page is in the background, where nobody sees the game.
+enum class HoldReason : std::uint8_t { None = 0, Pause = 1, Box = 2, Dialog = 3, Away = 4 };
 
 struct HelloPacket {
     std::uint32_t gameVersion = 0;

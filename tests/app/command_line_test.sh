@@ -48,6 +48,12 @@ expect unwritable-recording 2 '' "kestrove: cannot write '$work/none/match.txt':
 expect unreadable-recording 2 '' "kestrove: cannot read '$work/none.txt'" -- --replay "$work/none.txt"
 expect record-and-replay 2 '' 'kestrove: --record and --replay cannot be used together' \
     -- --record "$work/a.txt" --replay "$work/b.txt"
+expect help-names-relay 0 '--relay HOST\[:PORT\]' '' -- --help
+expect relay-without-role 2 '' 'kestrove: --relay needs --host, --join CODE or --watch CODE' \
+    -- --relay 127.0.0.1
+expect watch-without-relay 2 '' 'kestrove: --watch needs --relay HOST[:PORT]' -- --watch 7KQ2M9X
+expect bad-room-code 2 '' "kestrove: bad room code 'ABC': expected 7 letters and digits" \
+    -- --join ABC --relay 127.0.0.1
 
 echo "$((count - failures)) passed, $failures failed"
 [ $failures = 0 ]

@@ -68,6 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--host", "--replay", "a"}, "--replay cannot be used online"},
         OptionsCase{{"--host", "--computer", "2"},
                     "online, the computer can play only your own player: 1 hosting, 2 joining"},
+        // Through a relay: a room code instead of an address, and watching.
+        OptionsCase{{"--host", "--relay", "127.0.0.1"}, ""},
+        OptionsCase{{"--join", "7kq-2m9x", "--relay", "relay.example:5000", "--computer", "2"}, ""},
+        OptionsCase{{"--relay", "[::1]:47821", "--watch", "7KQ2M9X"}, ""},
+        OptionsCase{{"--relay", "r"}, "--relay needs --host, --join CODE or --watch CODE"},
+        OptionsCase{{"--relay"}, "--relay needs a value (see --help)"},
+        OptionsCase{{"--relay", "r:0", "--host"},
+                    "bad --relay value 'r:0': expected HOST or HOST:PORT"},
+        OptionsCase{{"--watch", "7KQ2M9X"}, "--watch needs --relay HOST[:PORT]"},
+        OptionsCase{{"--host", "5000", "--relay", "r"},
+                    "--host takes no port with --relay: the relay's address is the one to give"},
+        OptionsCase{{"--join", "7KQ2M9", "--relay", "r"},
+                    "bad room code '7KQ2M9': expected 7 letters and digits"},
+        OptionsCase{{"--relay", "r", "--watch", "UUUUUUU"},
+                    "bad room code 'UUUUUUU': expected 7 letters and digits"},
+        OptionsCase{{"--relay", "r", "--watch", "7KQ2M9X", "--join", "7KQ2M9X"},
+                    "--watch cannot be used with --host or --join"},
+        OptionsCase{{"--relay", "r", "--watch", "7KQ2M9X", "--computer", "1"},
+                    "--computer cannot be used with --watch: a spectator plays no keys"},
+        OptionsCase{{"--relay", "r", "--watch", "7KQ2M9X", "--delay", "1"},
+                    "--delay cannot be used with --watch: a spectator plays no keys"},
+        OptionsCase{{"--relay", "r", "--watch", "7KQ2M9X", "--record", "a"},
+                    "--record cannot be used with --watch: a spectator plays no keys"},
         OptionsCase{{"--fast"}, "unknown option '--fast' (see --help)"},
         OptionsCase{{"game.txt"}, "unexpected word 'game.txt' (see --help)"}));
 
@@ -99,6 +122,15 @@ TEST(Options, ReadsEveryValue) {
         std::vector<std::string_view>{"--join", "127.0.0.1:9", "--delay", "2"}, join, error));
     EXPECT_EQ(join.joinAddress, "127.0.0.1:9");
     EXPECT_EQ(join.nDelay, 2);
+    EXPECT_TRUE(join.relayAddress.empty());
+
+    GameOptions relayed;
+    ASSERT_TRUE(ParseGameOptions(
+        std::vector<std::string_view>{"--relay", "relay.example", "--watch", "abc-defg"}, relayed,
+        error));
+    EXPECT_EQ(relayed.relayAddress, "relay.example");
+    EXPECT_EQ(relayed.watchCode, "abc-defg");
+    EXPECT_EQ(relayed.nHostPort, 0);
 }
 
 TEST(Options, SplitsHostAndPort) {

@@ -74,6 +74,12 @@ TEST(Packet, EveryKindReadsBackAsWritten) {
     EXPECT_EQ(r.packet->input.hashes, InputSample().input.hashes);
     EXPECT_EQ(r.packet->input.advantage, -17);
     EXPECT_EQ(r.packet->input.hold, net::HoldReason::Pause);
+    // The background page's hold, the last reason, reads back too.
+    Packet away = InputSample();
+    away.input.hold = net::HoldReason::Away;
+    const net::DecodeResult a = DecodePacket(EncodePacket(away));
+    ASSERT_TRUE(a.packet) << DecodeErrorName(a.error);
+    EXPECT_EQ(a.packet->input.hold, net::HoldReason::Away);
 }
 
 TEST(Packet, AFullInputPacketFitsTheLimit) {
@@ -114,6 +120,7 @@ const Damage kDamages[] = {
     {"a byte too many", [](auto& b) { b.push_back(0); }, DecodeError::BadSize},
     {"body cut to fixed part", [](auto& b) { b.resize(8 + 20); }, DecodeError::BadSize},
     {"hold reason", [](auto& b) { b[kHoldAt] = 9; }, DecodeError::BadValue},
+    {"hold reason past the last", [](auto& b) { b[kHoldAt] = 5; }, DecodeError::BadValue},
     {"input count over limit", [](auto& b) { b[kInputCountAt] = 65; }, DecodeError::BadCount},
     {"input count past the end", [](auto& b) { b[kInputCountAt] = 60; }, DecodeError::BadSize},
     {"input count short", [](auto& b) { b[kInputCountAt] = 3; }, DecodeError::BadSize},

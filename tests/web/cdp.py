@@ -48,18 +48,27 @@ def free_port():
 
 
 class Browser:
-    def __init__(self, folder, workdir, width=1280, height=1000):
+    """folder: served by a server of its own on 127.0.0.1; or port: a server
+    already there (a relay serving the page). flags: Chromium's, CHROMIUM_FLAGS
+    unless given."""
+
+    def __init__(self, folder, workdir, width=1280, height=1000, port=None, flags=None):
         self.workdir = workdir
-        self.port = free_port()
-        self.server_log = open(os.path.join(workdir, "http.log"), "w")
-        self.server = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-             "--directory", folder],
-            stdout=self.server_log, stderr=subprocess.STDOUT)
+        self.server = None
+        if port is None:
+            self.port = free_port()
+            self.server_log = open(os.path.join(workdir, "http.log"), "w")
+            self.server = subprocess.Popen(
+                [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
+                 "--directory", folder],
+                stdout=self.server_log, stderr=subprocess.STDOUT)
+        else:
+            self.port = port
         self.profile = tempfile.mkdtemp(prefix="chromium-", dir=workdir)
-        self.chromium_log = open(os.path.join(workdir, "chromium.log"), "w")
+        self.chromium_log = open(os.path.join(
+            workdir, "chromium.log" if port is None else "chromium-%s.log" % os.path.basename(self.profile)), "w")
         self.chromium = subprocess.Popen(
-            ["chromium"] + CHROMIUM_FLAGS +
+            ["chromium"] + (CHROMIUM_FLAGS if flags is None else flags) +
             ["--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
              "about:blank"],
             stdout=self.chromium_log, stderr=subprocess.STDOUT)
@@ -108,7 +117,8 @@ class Browser:
                 socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
                 return
             except OSError:
-                if self.server.poll() is not None or time.monotonic() > deadline:
+                if (self.server is not None and self.server.poll() is not None) or \
+                        time.monotonic() > deadline:
                     raise Failure("the page's HTTP server did not start")
                 time.sleep(0.05)
 
@@ -196,13 +206,14 @@ class Browser:
             except Exception:
                 pass
         for proc in (self.chromium, self.server):
-            if proc.poll() is None:
+            if proc is not None and proc.poll() is None:
                 proc.terminate()
                 try:
                     proc.wait(timeout=5)
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
-        self.server_log.close()
+        if self.server is not None:
+            self.server_log.close()
         self.chromium_log.close()
         shutil.rmtree(self.profile, ignore_errors=True)

@@ -2,18 +2,21 @@
 # The browser check: builds the web build into build/web with emscripten
 # (scripts/web-build.sh; the build tree stays for the next run) and plays it
 # in headless Chromium over the DevTools protocol (play_test.py), with
-# Debian's own python3 and its python3-websocket.
-#   run.sh OUTDIR KESTROVE-SIM
+# Debian's own python3 and its python3-websocket; or, named third, another
+# check of the same folder (online_test.py) with its own arguments.
+#   run.sh OUTDIR KESTROVE-SIM [CHECK.py [ARG...]]
 # Exit 77 (skipped) only when emscripten, Chromium or python3-websocket is
 # not installed.
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "web: usage: run.sh OUTDIR KESTROVE-SIM" >&2
+if [ $# -lt 2 ]; then
+    echo "web: usage: run.sh OUTDIR KESTROVE-SIM [CHECK.py [ARG...]]" >&2
     exit 2
 fi
 out=$1
 sim=$2
+check=${3:-play_test.py}
+shift $(($# < 3 ? $# : 3))
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 started=$(date +%s)
@@ -45,7 +48,11 @@ for f in index.html kestrove.js kestrove.wasm; do
     [ -s "$root/build/web/$f" ] || { echo "web: build/web/$f is missing"; exit 1; }
 done
 
-/usr/bin/python3 "$here/play_test.py" "$root/build/web" "$sim" "$out"
+if [ "$check" = play_test.py ]; then
+    /usr/bin/python3 "$here/play_test.py" "$root/build/web" "$sim" "$out"
+else
+    /usr/bin/python3 "$here/$check" "$root/build/web" "$out" "$@"
+fi
 rc=$?
 echo "web: the browser check took $(($(date +%s) - started)) s"
 exit $rc

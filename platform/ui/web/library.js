@@ -90,5 +90,41 @@ mergeInto(LibraryManager.library, {
   },
   kestrove_web_box_end: function (box, result) {
     KestrovePage.boxEnd(box, result);
+  },
+  kestrove_web_socket_open: function () {
+    return KestroveOnline.open();
+  },
+  kestrove_web_socket_state: function () {
+    return KestroveOnline.socketState();
+  },
+  kestrove_web_socket_closed_text: function (out, capacity) {
+    stringToUTF8(KestroveOnline.closedText(), out, capacity);
+  },
+  kestrove_web_socket_send: function (bytes, size) {
+    return KestroveOnline.send(HEAPU8.subarray(bytes, bytes + size));
+  },
+  kestrove_web_socket_receive: function (out, capacity) {
+    const message = KestroveOnline.receive();
+    if (!message) return 0;
+    if (message.length > capacity) return -1;
+    HEAPU8.set(message, out);
+    return message.length;
+  },
+  kestrove_web_socket_close: function () {
+    KestroveOnline.close();
+  },
+  kestrove_web_page_hidden: function () {
+    return KestroveOnline.hidden() ? 1 : 0;
+  },
+  kestrove_web_online_status: function (state, code, roundTrip, text) {
+    KestroveOnline.status(UTF8ToString(state), UTF8ToString(code), roundTrip, UTF8ToString(text));
+  },
+  kestrove_web_online_confirmed: function (tick, high, low) {
+    KestroveOnline.confirmed(tick, (high >>> 0).toString(16).padStart(8, '0') +
+                                   (low >>> 0).toString(16).padStart(8, '0'));
+  },
+  kestrove_web_online_final: function (high, low) {
+    KestroveOnline.finalHash((high >>> 0).toString(16).padStart(8, '0') +
+                             (low >>> 0).toString(16).padStart(8, '0'));
   }
 });

@@ -3,7 +3,7 @@
 // the start of each game. The C++ half calls in through library.js and takes
 // the input queued here one event at a time. window.kestrove tells a test
 // (or a curious player) how things stand.
-/* global KestroveDom, KestroveVk, KestroveKeymap, KestroveBoxes, KestroveMenuBar, KESTROVE_MENU_BAR_HEIGHT */
+/* global KestroveDom, KestroveVk, KestroveKeymap, KestroveBoxes, KestroveMenuBar, KestroveOnline, KESTROVE_MENU_BAR_HEIGHT */
 /* exported KestrovePage */
 const KestrovePage = (() => {
   'use strict';
@@ -144,8 +144,14 @@ const KestrovePage = (() => {
     return vk !== 0 && (e.altKey || vk === KestroveVk.MENU || vk === KestroveVk.F10);
   }
 
+  // Keys typed into a field beside the window (online.js's room code) are the field's.
+  function typing(e) {
+    return !!e.target && e.target.tagName === 'INPUT' && e.target.type === 'text';
+  }
+
   function onKeyDown(e) {
     held.add(e.code);
+    if (typing(e)) return;
     if (!frame || status.ended !== null) return;
     const vk = KestroveKeymap.vk(e.code, e.key);
     if (boxes.top()) {
@@ -163,6 +169,7 @@ const KestrovePage = (() => {
 
   function onKeyUp(e) {
     held.delete(e.code);
+    if (typing(e)) return;
     if (!frame || status.ended !== null) return;
     const vk = KestroveKeymap.vk(e.code, e.key);
     if (boxes.top()) {
@@ -233,6 +240,8 @@ const KestrovePage = (() => {
   // The options of the opponent chosen on the page, as the launcher entry's
   // action gives them.
   function chosenOptions() {
+    const online = KestroveOnline.takeOptions();
+    if (online !== null) return online;
     const chosen = document.querySelector('#opponent input:checked');
     return chosen ? chosen.value : '';
   }
@@ -283,11 +292,12 @@ const KestrovePage = (() => {
     const go = () => {
       if (done) return;
       done = true;
-      clearTimeout(timer);
+      cancel();
       wake = null;
       wakeUp();
     };
-    const timer = setTimeout(go, ms);
+    // Online, timed so that a background tab keeps its pace (online.js).
+    const cancel = KestroveOnline.timer(go, ms);
     wake = go;
   }
 
@@ -331,6 +341,14 @@ const KestrovePage = (() => {
     nextEvent: () => queue.shift(),
     sleep,
     ended,
+    // For online.js: the socket has something, and a match to start instead.
+    wakeUp() {
+      if (wake) wake();
+    },
+    restart() {
+      if (status.ended !== null) play();
+      else onOpponentChange();
+    },
     boxBegin: (...args) => boxes.begin(...args),
     boxButton: (...args) => boxes.button(...args),
     boxText: (...args) => boxes.text(...args),

@@ -75,6 +75,28 @@ void kestrove_web_menu_enter_item(int item);
 void kestrove_web_menu_click_item(int item);
 void kestrove_web_menu_leave();
 unsigned kestrove_web_menu_chosen();
+
+// Online (online.js): one WebSocket to the relay that served the page, which
+// carries whole relay messages both ways. Open returns 0 when there is none
+// to open. State: 0 connecting, 1 open, 2 closed, the reason then in words.
+int kestrove_web_socket_open();
+int kestrove_web_socket_state();
+void kestrove_web_socket_closed_text(char* out, int capacity);
+// 1 when sent, 0 when dropped (not open, or the browser holds too much).
+int kestrove_web_socket_send(const std::uint8_t* bytes, int size);
+// The next message into out: its size, 0 for none, -1 for one over capacity.
+int kestrove_web_socket_receive(std::uint8_t* out, int capacity);
+void kestrove_web_socket_close();
+// 1 while the page is in the background.
+int kestrove_web_page_hidden();
+// The match as the panel beside the canvas shows it: state is one of
+// "connecting", "waiting", "connected", "interrupted", "watching", "ended";
+// code the room's ("" while unknown); text the state in words.
+void kestrove_web_online_status(const char* state, const char* code, int roundTrip,
+                                const char* text);
+// A confirmed tick's hash, and a spectator's last, for the page to keep.
+void kestrove_web_online_confirmed(unsigned tick, std::uint32_t high, std::uint32_t low);
+void kestrove_web_online_final(std::uint32_t high, std::uint32_t low);
 }
 
 namespace webui {
