@@ -23,11 +23,12 @@ xkey() {
     echo "$alt$key"
 }
 
-# How often the probe printed LINE (the whole line), in all or since the mark.
+# How often the probe printed LINE (the whole line), in all or since the
+# mark. A Windows program ends its lines with CR LF.
 printed_lines() {
     local from=1
     [ "$1" = since ] && from=$((mark + 1))
-    tail -n "+$from" "$log" 2>/dev/null | grep -cxF -- "$2"
+    tail -n "+$from" "$log" 2>/dev/null | tr -d '\r' | grep -cxF -- "$2"
 }
 
 # N ("+N": since the mark) and the line of a see or count step.
