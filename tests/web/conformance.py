@@ -3,7 +3,8 @@ scenario.txt): the probe's web build in headless Chromium, its keys sent over
 the DevTools protocol, its output read from the page's console.
   conformance.py SITE-DIR SCENARIO OUT-DIR
 SITE-DIR holds the page with the probe's kestrove-ui-probe.js and .wasm;
-screenshots of the scenario's shots go to OUT-DIR."""
+screenshots of the scenario's shots and the probe's output (probe.log) go to
+OUT-DIR."""
 
 import json
 import os
@@ -197,6 +198,9 @@ def main():
             print("web: the probe's last lines: %s" % driver.output[-20:], flush=True)
         return 1
     finally:
+        driver.read_output()
+        with open(os.path.join(out, "probe.log"), "w") as f:
+            f.write("".join(line + "\n" for line in driver.output))
         driver.close()
     print("web: conformance: all checks passed in %.1f s" % (time.monotonic() - started))
     return 0
