@@ -35,6 +35,8 @@ module.exports = [
         _kestrove_web_menu_click_item: 'readonly',
         _kestrove_web_menu_leave: 'readonly',
         _kestrove_web_menu_chosen: 'readonly',
+        _kestrove_web_box_key: 'readonly',
+        _kestrove_web_box_keys_lost: 'readonly',
       },
     },
   },

@@ -5,7 +5,7 @@
 # and nothing else is fetched at run time. The build tree is build/web-cmake,
 # kept between runs.
 #   scripts/web-build.sh [TARGET...]
-# Other targets of the build tree (the benchmark's) can be named too.
+# Other targets of the build tree (the benchmark's, the tests' probe) can be named too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,9 +21,9 @@ out=build/web
 tree=build/web-cmake
 targets=("${@:-kestrove}")
 emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/emscripten.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=OFF -DKESTROVE_BENCH=ON >/dev/null 2>&1 ||
+    -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=ON -DKESTROVE_BENCH=ON >/dev/null 2>&1 ||
     emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/emscripten.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=OFF -DKESTROVE_BENCH=ON
+        -DCMAKE_BUILD_TYPE=Release -DKESTROVE_TESTS=ON -DKESTROVE_BENCH=ON
 emmake cmake --build "$tree" -j 2 --target "${targets[@]}"
 # The page, when the game itself was among the targets; whatever an older
 # build left there (its build tree too) goes.

@@ -474,6 +474,15 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BothReaders,
     ::testing::Values(
         ReaderCase{"plain", "seed 3\nnew\ntick 4\ndown 8\n", "", true},
+        // Blanks, comments, tabs and Windows line ends; a byte-order mark at the
+        // start alone.
+        ReaderCase{"windows-line-ends", "  # setup\r\n\tnew\t\r\n\r\ntick\t 2 \r\n down 8\r\n", "",
+                   true},
+        ReaderCase{"byte-order-mark", "\xef\xbb\xbfnew\r\ntick\ndown 8\n", "", true},
+        ReaderCase{"byte-order-mark-later",
+                   "new\n\xef\xbb\xbf"
+                   "down 8\n",
+                   "line 2: unknown command '\\xef\\xbb\\xbfdown'", false},
         ReaderCase{"longest-comment", kLongest + "\r\nnew\ndown 8\n", "", true},
         ReaderCase{"long-comment", "new\n" + kLongest + "x\ndown 8\n",
                    "line 2: line longer than 4096 bytes", false},

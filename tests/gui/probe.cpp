@@ -55,7 +55,9 @@ protected:
             msgmap::KeyDown<&CProbeFrame::OnKeyDown>,
             msgmap::KeyUp<&CProbeFrame::OnKeyUp>,
             msgmap::Command<ID_FILE_NEW, &CProbeFrame::OnNew>,
+            msgmap::Command<ID_FILE_RESET, &CProbeFrame::OnReset>,
             msgmap::Command<ID_FILE_EXIT, &CProbeFrame::OnExit>,
+            msgmap::Command<ID_HELP_ABOUT, &CProbeFrame::OnAbout>,
             msgmap::Command<ID_PLAYER_1PLAYER, &CProbeFrame::OnPlayer>,
             msgmap::Command<ID_OPTION_KEYBOARDSETTING, &CProbeFrame::OnKeyboardSetting>,
         };
@@ -77,14 +79,13 @@ protected:
                 Report("box %ld", MessageBox("Tea Time Pause", "PAUSE", MB_OK | MB_ICONHAND));
                 break;
             case 'Q':
-                Report("box %ld", MessageBox("Are You Sure you want to Reset ?", "Question",
-                                             MB_OKCANCEL | MB_ICONQUESTION));
+                AskReset();
                 break;
             case 'W':
                 Report("box %ld", MessageBox("The Winner is Player 2"));
                 break;
             case 'B':
-                Report("dialog 119 %ld", CAboutDlg().DoModal());
+                ShowAbout();
                 break;
             case 'C':
                 Report("dialog 115 %ld", CCreditsDlg().DoModal());
@@ -105,7 +106,21 @@ protected:
 
     void OnKeyUp(UINT nChar, UINT, UINT) { Report("keyup %ld", nChar); }
 
+    void AskReset() {
+        Report("box %ld", MessageBox("Are You Sure you want to Reset ?", "Question",
+                                     MB_OKCANCEL | MB_ICONQUESTION));
+    }
+    void ShowAbout() { Report("dialog 119 %ld", CAboutDlg().DoModal()); }
+
     void OnNew() { Report("command %ld", ID_FILE_NEW); }
+    void OnReset() {
+        Report("command %ld", ID_FILE_RESET);
+        AskReset();
+    }
+    void OnAbout() {
+        Report("command %ld", ID_HELP_ABOUT);
+        ShowAbout();
+    }
     void OnPlayer() { Report("command %ld", ID_PLAYER_1PLAYER); }
 
     void OnKeyboardSetting() {

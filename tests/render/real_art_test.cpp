@@ -92,29 +92,9 @@ TEST(RealArt, ANewGameShowsTheFieldOnceWithItsSpritesAndScoreboard) {
 
 TEST(RealArt, BusyScenesMatchThePixelByPixelModel) {
     std::mt19937 random(99);
-    const auto pick = [&random](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(random);
-    };
     Buffer buffer;
     for (int round = 0; round < 4; ++round) {
-        GameState game = NewGame(static_cast<unsigned>(round));
-        for (auto& r : game.m_rocks) {
-            r.nFrame = pick(0, 8);
-            r.pt.y = pick(-60, 450);
-        }
-        for (auto& table : game.m_shots) {
-            for (auto& s : table) {
-                s.nState = pick(0, 5);
-                s.pt = {pick(-8, 605), pick(-8, 445)};
-            }
-        }
-        for (auto& a : game.m_ants) {
-            a.nFrame = pick(0, 47);
-            a.pt = {pick(-60, 610), pick(-60, 450)};
-        }
-        for (int t : {1, 5, 12, 18}) {
-            game.m_tokens[t].nFrame = 10;
-        }
+        const GameState game = BusyGame(NewGame(static_cast<unsigned>(round)), random);
         ComposeScene(buffer.dc, Art(), game);
         ASSERT_TRUE(buffer.Equals(ReferenceScene(Art(), game))) << "round " << round;
     }

@@ -96,6 +96,31 @@ void MakeFixtureArt(CSceneArt& art) {
     Sheet(art.m_shotSheet, 5, art.m_bmpShots, RGB(0, 255, 0));
 }
 
+GameState BusyGame(GameState game, std::mt19937& random) {
+    const auto pick = [&random](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    for (auto& r : game.m_rocks) {
+        r.nFrame = pick(0, 8);
+        r.pt = {pick(-60, 610), pick(-60, 450)};
+    }
+    for (auto& table : game.m_shots) {
+        for (auto& s : table) {
+            s.nState = pick(0, 5);
+            s.pt = {pick(-8, 605), pick(-8, 445)};
+        }
+    }
+    for (auto& a : game.m_ants) {
+        a.nFrame = pick(0, 47);
+        a.pt = {pick(-60, 610), pick(-60, 450)};
+    }
+    for (auto& t : game.m_tokens) {
+        t.nFrame = pick(0, 10);
+        t.pt = {pick(-25, 605), pick(-25, 445)};
+    }
+    return game;
+}
+
 GameState EmptyField() {
     GameState game;
     game.m_bRunning = 1;

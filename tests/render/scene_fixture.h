@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "game/gamestate.h"
@@ -21,6 +22,10 @@ extern const std::uint32_t kTokenSquareColours[8];
 // A game whose tables have their played sizes and hold nothing visible: every
 // shot idle, rocks, ants and tokens far outside the playfield.
 GameState EmptyField();
+
+// A busy game made from `game`: every rock, shot, ant and token in a random
+// frame at a random place, sprites often across an edge.
+GameState BusyGame(GameState game, std::mt19937& random);
 
 // The scene as a player should see it, worked out pixel by pixel from the
 // art's source bitmaps rather than from its sheets and brushes.

@@ -205,39 +205,12 @@ TEST(PlayfieldScene, TheScoreboardShowsItsFixedColoursAtEverySquareCentre) {
     EXPECT_EQ(buffer.At(0, 20), Pixel(Art().m_bmpPlayfield, 0, 20));
 }
 
-// A random game, sprites often across an edge.
-GameState BusyGame(std::mt19937& random) {
-    const auto pick = [&random](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(random);
-    };
-    GameState game = EmptyField();
-    for (auto& r : game.m_rocks) {
-        r.nFrame = pick(0, 8);
-        r.pt = {pick(-60, 610), pick(-60, 450)};
-    }
-    for (auto& table : game.m_shots) {
-        for (auto& s : table) {
-            s.nState = pick(0, 5);
-            s.pt = {pick(-8, 605), pick(-8, 445)};
-        }
-    }
-    for (auto& a : game.m_ants) {
-        a.nFrame = pick(0, 47);
-        a.pt = {pick(-60, 610), pick(-60, 450)};
-    }
-    for (auto& t : game.m_tokens) {
-        t.nFrame = pick(0, 10);
-        t.pt = {pick(-25, 605), pick(-25, 445)};
-    }
-    return game;
-}
-
 // Every pixel as the slow model says.
 TEST(PlayfieldScene, BusyScenesMatchThePixelByPixelModel) {
     std::mt19937 random(2024);
     Buffer buffer;
     for (int round = 0; round < 6; ++round) {
-        const GameState game = BusyGame(random);
+        const GameState game = BusyGame(EmptyField(), random);
         ComposeScene(buffer.dc, Art(), game);
         ExpectScene(buffer, ReferenceScene(Art(), game));
         if (HasFatalFailure()) {
@@ -258,7 +231,7 @@ TEST(PlayfieldScene, ABufferThatRemembersItsFillsComposesTheSameScenes) {
     for (int round = 0; round < 12; ++round) {
         games.push_back(round == 5                 ? title
                         : round == 8 || round == 9 ? EmptyField()
-                                                   : BusyGame(random));
+                                                   : BusyGame(EmptyField(), random));
     }
     for (std::size_t round = 0; round < games.size(); ++round) {
         if (round == 9) {

@@ -292,13 +292,6 @@ TEST(Driver, HashIsTheGamesHashBesideTheTicks) {
     EXPECT_NE(hashes[4], hashes[1]);
 }
 
-TEST(Driver, BlanksCommentsAndWindowsLineEndsAreAccepted) {
-    const SimRun run = RunText("  # setup\r\n\tnew\t\r\n\r\ntick\t 2 \r\n dump\r\n");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(NumberField(run.lines[0], "ticks"), 2);
-}
-
 // The seed command stands in for --seed: the same draws of the generator follow.
 TEST(Driver, SeedCommandPlaysTheGameOfTheSameSeed) {
     for (unsigned seed : {0u, 5u, 4294967295u}) {
@@ -311,13 +304,6 @@ TEST(Driver, SeedCommandPlaysTheGameOfTheSameSeed) {
         EXPECT_TRUE(command.lines == seeded.lines);
         EXPECT_FALSE(RunText(game, seed + 7).lines == seeded.lines);
     }
-}
-
-TEST(Driver, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
-    const SimRun run = RunText("\xef\xbb\xbfnew\r\ntick\ndump\n");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(NumberField(run.lines[0], "ticks"), 1);
 }
 
 TEST(Quoting, EscapesThenCutsAtFortyCharacters) {

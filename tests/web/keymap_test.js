@@ -4,7 +4,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { vk } = require(path.join(__dirname, '../../platform/ui/web/keymap.js'));
+const { vk, physical } = require(path.join(__dirname, '../../platform/ui/web/keymap.js'));
 
 function check(cases) {
   for (const [code, key, want] of cases) {
@@ -78,4 +78,18 @@ test('other keys', () => {
 
 test('keys without a code give 0', () => {
   check([['', 'Unidentified', 0], ['Fn', 'Fn', 0], ['F25', 'F25', 0], ['Lang1', 'HangulMode', 0]]);
+});
+
+// The boxes' key filter tells keys apart by these numbers: the two Enter
+// keys, which give one virtual-key code, are two keys.
+test('every physical key keeps a number of its own, 1 to 255, then 0', () => {
+  const first = ['Enter', 'NumpadEnter', 'ShiftLeft', 'ShiftRight', 'KeyA'].map(physical);
+  assert.strictEqual(new Set(first).size, first.length, `numbers ${first}`);
+  assert.ok(first.every((n) => n >= 1 && n <= 255), `numbers ${first}`);
+  assert.deepStrictEqual(['Enter', 'NumpadEnter', 'ShiftLeft', 'ShiftRight', 'KeyA'].map(physical),
+                         first);
+  const more = Array.from({ length: 300 }, (_, i) => physical(`Test${i}`));
+  assert.ok(more.slice(0, 250).every((n) => n > 5 && n <= 255), 'the numbers up to 255');
+  assert.deepStrictEqual(new Set(more.slice(250)), new Set([0]), 'none after 255');
+  assert.strictEqual(physical('Enter'), first[0], 'a key seen before keeps its number');
 });

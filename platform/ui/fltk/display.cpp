@@ -1,3 +1,5 @@
+#include <FL/Fl.H>
+
 #include <cstdio>
 
 #include "platform/ui/backend.h"
@@ -6,8 +8,8 @@
 #include "platform/ui/fltk/x11.h"
 #include "platform/ui/winapp.h"
 
-// What the display asks of the windows: the scale they are drawn at, and
-// whether a window manager places and decorates them.
+// The display, and what it asks of the windows: the scale they are drawn at,
+// and whether a window manager places and decorates them.
 namespace {
 
 // As the program asked: 1 to 8, or 0 for the desktop's.
@@ -26,6 +28,18 @@ int DesktopScale() {
 }  // namespace
 
 namespace fltkui {
+
+void OpenDisplay() {
+    static bool opened = false;
+    if (opened) {
+        return;
+    }
+    opened = true;
+    x11::OpenDisplay();
+    Fl::scheme("none");
+    Fl::background(192, 192, 192);
+    x11::EnableDetectableAutoRepeat();
+}
 
 int DisplayScale() {
     return g_scale > 0 ? g_scale : DesktopScale();

@@ -2,8 +2,10 @@
 // built control by control at the places the C++ half worked out. A box
 // ends with a result the C++ half collects (result); Enter gives the
 // focused button's or else the box's Enter result, Escape and the close box
-// its Cancel result.
-/* global KestroveDom, KestroveVk */
+// its Cancel result. Which keys a box sees is the window layer's
+// (CBoxKeyFilter, through kestrove_web_box_key): a key held from before the
+// box opened gives it nothing until let go.
+/* global KestroveDom, KestroveVk, KestroveKeymap */
 /* exported KestroveBoxes */
 class KestroveBoxes {
   // layer: the element boxes open in, over the frame; onChange(): the boxes
@@ -23,8 +25,7 @@ class KestroveBoxes {
 
   begin(caption, width, height, enterResult, cancelResult) {
     const box = {
-      id: this.nextId++, enterResult, cancelResult, buttons: [], controls: 0,
-      heldBefore: new Set(), spaceOn: null
+      id: this.nextId++, enterResult, cancelResult, buttons: [], controls: 0, spaceOn: null
     };
     box.node = KestroveDom.el('div', 'box');
     const bar = KestroveDom.el('div', 'caption', box.node);
@@ -110,14 +111,10 @@ class KestroveBoxes {
     }
   }
 
-  // Shows the box built last, centred over the frame of width x height;
-  // keysHeld: the keys (event.code) down now.
-  show(width, height, keysHeld) {
+  // Shows the box built last, centred over the frame of width x height.
+  show(width, height) {
     const box = this.building;
     this.building = null;
-    // Only presses that begin while the box is open count: a key already
-    // held (a player firing with Enter) does nothing until it is let go.
-    keysHeld.forEach((code) => box.heldBefore.add(code));
     box.node.tabIndex = -1;
     this.layer.appendChild(box.node);
     this.layer.classList.add('modal');
@@ -178,13 +175,18 @@ class KestroveBoxes {
 
   // The window lost the keyboard: what was held then is let go.
   forgetHeld() {
-    this.open.forEach((box) => box.heldBefore.clear());
+    _kestrove_web_box_keys_lost();
+  }
+
+  // Whether the box sees a key going down or up.
+  static sees(box, e, down) {
+    return _kestrove_web_box_key(box.id, KestroveKeymap.physical(e.code), down ? 1 : 0) !== 0;
   }
 
   keyDown(e, vk) {
     const box = this.top();
     if (vk !== 0 && !e.ctrlKey && !e.metaKey) e.preventDefault();
-    if (box.heldBefore.has(e.code)) return;
+    if (!KestroveBoxes.sees(box, e, true)) return;
     const button = this.focusedButton(box);
     const message = box.node.classList.contains('message');
     switch (vk) {
@@ -220,7 +222,7 @@ class KestroveBoxes {
   keyUp(e, vk) {
     const box = this.top();
     if (vk !== 0 && !e.ctrlKey && !e.metaKey) e.preventDefault();
-    if (box.heldBefore.delete(e.code)) return;
+    if (!KestroveBoxes.sees(box, e, false)) return;
     if (vk === KestroveVk.SPACE && box.spaceOn) {
       const button = box.spaceOn;
       box.spaceOn = null;

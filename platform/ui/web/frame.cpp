@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/heldkeys.h"
 #include "platform/ui/menukeys.h"
 #include "platform/ui/quitrequest.h"
 #include "platform/ui/web/pads.h"
@@ -39,6 +40,13 @@ struct Frame {
 Frame g_frame;
 std::vector<Timer> g_timers;
 CQuitRequest g_quit;
+
+// The key filter of each box open, by the page's number of the box.
+struct BoxKeys {
+    int box;
+    CBoxKeyFilter filter;
+};
+std::vector<BoxKeys> g_boxKeys;
 
 // The loop sleeps at most this long without input, so a lost wake-up costs
 // no more than a moment.
@@ -193,12 +201,35 @@ EMSCRIPTEN_KEEPALIVE unsigned kestrove_web_menu_chosen() {
     return std::exchange(g_frame.chosen, 0u);
 }
 
+EMSCRIPTEN_KEEPALIVE int kestrove_web_box_key(int box, unsigned physical, int down) {
+    for (BoxKeys& keys : g_boxKeys) {
+        if (keys.box == box) {
+            return keys.filter.Passes(physical, down != 0) ? 1 : 0;
+        }
+    }
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrove_web_box_keys_lost() {
+    for (BoxKeys& keys : g_boxKeys) {
+        keys.filter.KeepOnly(PhysicalKeys{});
+    }
+}
+
 }  // extern "C"
 
 namespace webui {
 
 int RunBox(int cancelResult) {
     const int box = kestrove_web_box_show();
+    unsigned char down[256];
+    const int count = kestrove_web_keys_held(down, sizeof down);
+    PhysicalKeys held;
+    for (int i = 0; i < count; ++i) {
+        held.set(down[i]);
+    }
+    g_boxKeys.push_back({box, {}});
+    g_boxKeys.back().filter.Open(held);
     int result = kestrove_web_box_result(box);
     while (result == 0 && !g_quit.Posted()) {
         PumpOnce();
@@ -212,6 +243,7 @@ int RunBox(int cancelResult) {
         kestrove_web_box_end(box, cancelResult);
         result = cancelResult;
     }
+    std::erase_if(g_boxKeys, [box](const BoxKeys& keys) { return keys.box == box; });
     return result;
 }
 

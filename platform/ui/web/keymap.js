@@ -50,7 +50,19 @@ const KestroveKeymap = (function () {
     return Object.prototype.hasOwnProperty.call(byCode, code) ? byCode[code] : 0;
   }
 
-  return { vk: vk };
+  // The physical keys by number, 1 to 255, as the window layer's key
+  // filters count them: each key (event.code) is given the next number the
+  // first time it is seen; 0 once every number is taken.
+  const numbers = new Map();
+  function physical(code) {
+    if (!numbers.has(code)) {
+      if (numbers.size >= 255) return 0;
+      numbers.set(code, numbers.size + 1);
+    }
+    return numbers.get(code);
+  }
+
+  return { vk, physical };
 })();
 
 if (typeof module !== 'undefined' && module.exports) {

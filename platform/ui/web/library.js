@@ -85,6 +85,12 @@ mergeInto(LibraryManager.library, {
   kestrove_web_box_show: function () {
     return KestrovePage.boxShow();
   },
+  kestrove_web_keys_held: function (keys, capacity) {
+    const held = KestrovePage.keysHeld();
+    const n = Math.min(held.length, capacity);
+    for (let i = 0; i < n; ++i) HEAPU8[keys + i] = held[i];
+    return n;
+  },
   kestrove_web_box_result: function (box) {
     return KestrovePage.boxResult(box);
   },

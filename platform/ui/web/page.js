@@ -232,7 +232,12 @@ const KestrovePage = (() => {
   }
 
   function showBox() {
-    return boxes.show(root.offsetWidth, root.offsetHeight, held);
+    return boxes.show(root.offsetWidth, root.offsetHeight);
+  }
+
+  // The physical keys down now, by the numbers the key filters know them by.
+  function keysHeld() {
+    return Array.from(held, (code) => KestroveKeymap.physical(code)).filter((n) => n !== 0);
   }
 
   // ---- the opponent and the next game ----------------------------------------
@@ -356,6 +361,7 @@ const KestrovePage = (() => {
     boxPicture: (...args) => boxes.picture(...args),
     boxMessage: (...args) => boxes.message(...args),
     boxShow: showBox,
+    keysHeld,
     boxResult: (id) => boxes.result(id),
     boxEnd: (id, result) => boxes.endById(id, result)
   };

@@ -59,6 +59,9 @@ void kestrove_web_box_picture(int x, int y, const std::uint32_t* pixels, int wid
 void kestrove_web_box_message(const char* text, const char* icon, int okCancel);
 // Shows the box built last and returns its number.
 int kestrove_web_box_show();
+// Writes the physical keys down now (the page's numbers of them, 1 to 255)
+// to keys; returns how many.
+int kestrove_web_keys_held(unsigned char* keys, int capacity);
 // 0 while the box is open, then how it ended; the box is gone then.
 int kestrove_web_box_result(int box);
 // Ends the box with result, as a click would.
@@ -97,6 +100,11 @@ void kestrove_web_online_status(const char* state, const char* code, int roundTr
 // A confirmed tick's hash, and a spectator's last, for the page to keep.
 void kestrove_web_online_confirmed(unsigned tick, std::uint32_t high, std::uint32_t low);
 void kestrove_web_online_final(std::uint32_t high, std::uint32_t low);
+// The page sends every key down and up over a box here first, with the
+// box's number and the key's physical number: 1 when the box is to see it
+// (CBoxKeyFilter). The page lost the keyboard: every key held is let go.
+int kestrove_web_box_key(int box, unsigned physical, int down);
+void kestrove_web_box_keys_lost();
 }
 
 namespace webui {
