@@ -65,7 +65,7 @@ man6=$root/usr/share/man/man6
 page() { zcat "$man6/$1.6.gz" | man -l -Tutf8 - 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g'; }
 check man-pages-gzipped 'gzip -t "$man6/kestrove.6.gz" "$man6/kestrove-sim.6.gz"'
 game_page=$(page kestrove)
-for option in --help --scale --computer; do
+for option in --help --scale --computer --host --join --delay --relay --watch; do
     check "kestrove.6$option" 'grep -q -- "^ *$option" <<<"$game_page"'
 done
 check kestrove.6-exit-codes 'grep -A12 "^EXIT STATUS" <<<"$game_page" | grep -q "^ *0 " &&
