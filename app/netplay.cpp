@@ -245,10 +245,10 @@ CNetPlay::Outcome CNetPlay::PumpMatch(net::Ms now) {
         std::printf("room code %s\n", net::relay::FormatCode(m_pRelay->Client().Code()).c_str());
         std::fflush(stdout);
     }
-    // Until the relay has seated both players the match has not begun, nor its clock.
-    if (!m_link->Ready() || m_bLinkClosed) {
-        if (const std::string failure = m_link->Failure();
-            !failure.empty() && m_peer->Phase() != net::PeerPhase::Ended) {
+    // Until the relay has seated both players the match has not begun, nor its
+    // clock; a match that has ended says why below, whatever the link says.
+    if ((!m_link->Ready() || m_bLinkClosed) && m_peer->Phase() != net::PeerPhase::Ended) {
+        if (const std::string failure = m_link->Failure(); !failure.empty()) {
             out.bEnded = true;
             out.endText = failure;
         }
@@ -488,6 +488,10 @@ CNetPlay::Outcome CNetPlay::PumpWatch(net::Ms now) {
     } else if (std::string failure = m_watch->Failure(); !failure.empty()) {
         out.bEnded = true;
         out.endText = std::move(failure);
+    }
+    // The relay frees the seat at once rather than when it times out.
+    if (out.bEnded) {
+        m_watch->Leave();
     }
     return out;
 }

@@ -31,8 +31,14 @@ const char* const kGameUsage =
 
 namespace {
 
+// Appended piece by piece: GCC 12's -Wrestrict mistakes "'" + string for an overlap.
 std::string Quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string text;
+    text.reserve(word.size() + 2);
+    text += '\'';
+    text += word;
+    text += '\'';
+    return text;
 }
 
 bool ParseWhole(std::string_view text, int& value) {

@@ -17,7 +17,7 @@ std::vector<ConfirmedTick> LinkedPlayer::Step(Ms now, const std::function<Input(
         },
         now);
     // A joiner's clock starts once it can reach the host, not while it asks the relay.
-    if (!m_link.Ready() || m_bClosed) {
+    if ((!m_link.Ready() && m_peer.Phase() != PeerPhase::Ended) || m_bClosed) {
         return confirmed;
     }
     m_peer.Update(now);

@@ -122,7 +122,7 @@ for option in $("$root/usr/games/kestrove-relay" --help | grep -o -- "^  --[a-z-
     check "kestrove-relay.6$option" 'grep -q -- "^ *$option" <<<"$relay_page"'
 done
 game_page=$(page kestrove)
-for option in --help --scale --computer; do
+for option in --help --scale --computer --host --join --delay --relay --watch; do
     check "kestrove.6$option" 'grep -q -- "^ *$option" <<<"$game_page"'
 done
 check kestrove.6-exit-codes 'grep -A12 "^EXIT STATUS" <<<"$game_page" | grep -q "^ *0 " &&
