@@ -256,7 +256,7 @@ TEST(ComputerReference, TheStanderLosesToNormalAndHardAlwaysAndToEasyMostly) {
     EXPECT_GE(2 * AgainstLevel(stander, ComputerLevel::Easy, kTableSeeds).lost, kTableSeeds);
 }
 
-TEST(ComputerReference, ALatePlayerBeatsEasySometimesAndFindsTheLevelsInOrder) {
+TEST(ComputerReference, ALatePlayerBeatsEasyHalfTheTimeAndFindsTheLevelsInOrder) {
     for (bool anticipates : {false, true}) {
         SCOPED_TRACE(anticipates ? "anticipating" : "reacting to what it saw");
         DuelPlayer (*reactive)(int) = anticipates ? [](int p) { return Reactive(p, true); }
@@ -264,7 +264,8 @@ TEST(ComputerReference, ALatePlayerBeatsEasySometimesAndFindsTheLevelsInOrder) {
         const int easy = AgainstLevel(reactive, ComputerLevel::Easy, kTableSeeds).won;
         const int normal = AgainstLevel(reactive, ComputerLevel::Normal, kTableSeeds).won;
         const int hard = AgainstLevel(reactive, ComputerLevel::Hard, kTableSeeds).won;
-        EXPECT_GT(easy, 0);
+        // Even the player who reacts to what it saw 240 ms ago wins half its games on easy.
+        EXPECT_GE(2 * easy, kTableSeeds);
         EXPECT_GT(easy, normal);
         EXPECT_GE(normal, hard);
     }
