@@ -53,11 +53,12 @@ struct LevelTraits {
 // misses too, and so values a strike the less; normal sees the other ant five
 // ticks late and a shot two ticks after it left, fires at three aimed chances
 // in five and rests three decisions after one that fired; hard sees
-// everything as it is.
+// everything as it is. Normal and hard follow shots five ticks ahead; hard
+// thinks every fourth tick, which keeps its cost a small part of a tick.
 constexpr LevelTraits kLevels[] = {
     {7, {6, 7}, 20, 20, false, 130, 1000, 0, 10, 7, 4, 4},  // easy
-    {3, {6, 3}, 20, 8, true, 150, 1000, 3, 60, 5, 2, 1},    // normal
-    {3, {6, 3}, 0, 0, true, 130, 1000, 0, 100, 0, 0, 1},    // hard
+    {3, {5, 3}, 20, 8, true, 150, 1000, 3, 60, 5, 2, 1},    // normal
+    {4, {5, 4}, 0, 0, true, 130, 1000, 0, 100, 0, 0, 1},    // hard
 };
 constexpr int kLongestLook = 7;
 
