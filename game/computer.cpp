@@ -511,7 +511,13 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
         // division below is by a constant.
         const int across = h < 4 ? 1 : 0;
         constexpr std::int32_t band = kAntBox / 2 + kExposeMargin;
-        for (int w = 0; w < kWalkCount; ++w) {
+        // Most of the time the ant stands well off that line, farther than
+        // any held walk takes it: then no walk is weighed.
+        const GamePoint mid = ant.pt + GamePoint{kAntBox / 2, kAntBox / 2} - otherNext;
+        const std::int32_t off = kAcross[h].x * mid.x + kAcross[h].y * mid.y;
+        const std::int32_t reach =
+            (band << across) + 1 + (kFarLaunch + 2) * 2 + 2 * kAntStep * level.heldSteps;
+        for (int w = std::abs(off) > reach ? kWalkCount : 0; w < kWalkCount; ++w) {
             // Judged where the walk has led when it has been held as long as
             // the level holds one.
             const GamePoint at =
