@@ -134,9 +134,9 @@ GamePoint operator*(std::int32_t k, GamePoint a) {
     return {k * a.x, k * a.y};
 }
 
-// Whether lo <= v <= lo + span, in one comparison.
-bool InRange(std::int32_t v, std::int32_t lo, std::int32_t span) {
-    return static_cast<std::uint32_t>(v - lo) <= static_cast<std::uint32_t>(span);
+// Whether lo <= v <= lo + span, in one comparison, as a bit to combine with others.
+unsigned InRange(std::int32_t v, std::int32_t lo, std::int32_t span) {
+    return static_cast<std::uint32_t>(v - lo) <= static_cast<std::uint32_t>(span) ? 1u : 0u;
 }
 
 // How far apart two points are on the farther axis.
@@ -215,9 +215,9 @@ int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, in
     unsigned nearRocks = 0;
     for (int i = 0; i < GameState::g_nRocks; ++i) {
         const RockInfo& rock = game.m_rocks[i];
-        nearRocks |= static_cast<unsigned>((rock.nFrame < kRockFirstFlame) & (rock.bActive == 1) &
-                                           InRange(rock.pt.x, me.x - rockX, 2 * rockX) &
-                                           InRange(rock.pt.y, me.y - rockY, 2 * rockY))
+        const unsigned intact = rock.nFrame < kRockFirstFlame && rock.bActive == 1 ? 1u : 0u;
+        nearRocks |= (intact & InRange(rock.pt.x, me.x - rockX, 2 * rockX) &
+                      InRange(rock.pt.y, me.y - rockY, 2 * rockY))
                      << i;
     }
     for (; nearRocks != 0; nearRocks &= nearRocks - 1) {
