@@ -184,6 +184,27 @@ INSTANTIATE_TEST_SUITE_P(Positions, ComputerPositionTest,
                                     ComputerLevelName(std::get<1>(info.param));
                          });
 
+// Up-left of the other ant, 40 pixels of x - y off its diagonal: the line
+// seems to cross the other's square, but a diagonal shot steps past its
+// corner. Hard, which aims exactly, does not stand there firing.
+TEST_F(GameTest, HardHoldsItsFireWhereADiagonalShotStepsPastTheSquare) {
+    ParkRocks();
+    game.m_rocks[1].pt = {530, 330};  // out of the way of the shots
+    game.m_ants[0].pt = {20, 175};
+    game.m_ants[1].pt = {140, 255};
+    game.m_ants[1].nFrame = 2;  // Player 2 faces up-left
+    GameState firing = game;
+    for (int i = 0; i < 30; ++i) {
+        HoldKeys(firing, 1, {0, 0, true});
+        firing.AdvanceTick();
+    }
+    ASSERT_GT(firing.m_shotCursor[1], 10) << "no stream was fired";
+    ASSERT_EQ(2 * firing.m_hits[0] + firing.m_halfHit[0], 0) << "the stream strikes";
+
+    CComputerPlayer computer(1, ComputerLevel::Hard);
+    EXPECT_FALSE(computer.Decide(game).fire);
+}
+
 // A stream of shots on its row, from an ant that faces it and holds its fire:
 // every level steps out of it instead of standing to trade shots, which
 // costs half hits within the same ticks.
