@@ -44,18 +44,21 @@ struct LevelTraits {
     int rest;              // decisions it holds its fire after one that fired
     int firePercent;       // aimed decisions that fire; the rest hold back
     int late;              // ticks late it sees the other ant
-    int shotLate;          // ticks late it sees the other ant's shots
+    int shotLate;          // a shot of the other ant's it sees only this many ticks after it left
     int heldSteps;         // steps of a walk it weighs the other ant's line over
 };
 
 // Easy sees the other ant seven ticks late and thinks again only as often,
-// fires at one aimed chance in eight, near misses too, and so values a strike
-// the less; normal sees it four ticks late and rests three decisions after one
-// that fired; hard sees everything as it is.
+// sees a shot four ticks after it left, fires at one aimed chance in ten, near
+// misses too, and so values a strike the less; normal sees the other ant five
+// ticks late and a shot two ticks after it left, fires at three aimed chances
+// in five and rests three decisions after one that fired; hard sees
+// everything as it is. Normal and hard follow shots five ticks ahead; hard
+// thinks every fourth tick, which keeps its cost a small part of a tick.
 constexpr LevelTraits kLevels[] = {
-    {7, {6, 7}, 20, 20, false, 200, 1000, 0, 12, 7, 2, 4},  // easy
-    {3, {6, 3}, 10, 4, true, 150, 1000, 3, 100, 4, 0, 1},   // normal
-    {2, {6, 2}, 0, 0, true, 130, 1000, 0, 100, 0, 0, 1},    // hard
+    {7, {6, 7}, 20, 20, false, 130, 1000, 0, 10, 7, 4, 4},  // easy
+    {3, {5, 3}, 20, 8, true, 150, 1000, 3, 60, 5, 2, 1},    // normal
+    {4, {5, 4}, 0, 0, true, 130, 1000, 0, 100, 0, 0, 1},    // hard
 };
 constexpr int kLongestLook = 7;
 
@@ -131,9 +134,9 @@ GamePoint operator*(std::int32_t k, GamePoint a) {
     return {k * a.x, k * a.y};
 }
 
-// Whether lo <= v <= lo + span, in one comparison.
-bool InRange(std::int32_t v, std::int32_t lo, std::int32_t span) {
-    return static_cast<std::uint32_t>(v - lo) <= static_cast<std::uint32_t>(span);
+// Whether lo <= v <= lo + span, in one comparison, as a bit to combine with others.
+unsigned InRange(std::int32_t v, std::int32_t lo, std::int32_t span) {
+    return static_cast<std::uint32_t>(v - lo) <= static_cast<std::uint32_t>(span) ? 1u : 0u;
 }
 
 // How far apart two points are on the farther axis.
@@ -200,8 +203,8 @@ bool ShotThreat(const ShotInfo& shot, int slot, GamePoint me, int lookAhead, int
 
 // The intact rocks and the other player's shots that can reach an ant at me
 // within the look-ahead, as they will stand delay ticks from now and leaving
-// out the shot in slot skip; returns how many. The shots are seen late ticks
-// late: where they were then, and those launched since not at all.
+// out the shot in slot skip; returns how many. A shot is seen only late ticks
+// after it left; one seen is where it is, since shots fly straight.
 int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, int delay, int late,
                 int skip, Threat* threats) {
     int count = 0;
@@ -212,9 +215,9 @@ int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, in
     unsigned nearRocks = 0;
     for (int i = 0; i < GameState::g_nRocks; ++i) {
         const RockInfo& rock = game.m_rocks[i];
-        nearRocks |= static_cast<unsigned>((rock.nFrame < kRockFirstFlame) & (rock.bActive == 1) &
-                                           InRange(rock.pt.x, me.x - rockX, 2 * rockX) &
-                                           InRange(rock.pt.y, me.y - rockY, 2 * rockY))
+        const unsigned intact = rock.nFrame < kRockFirstFlame && rock.bActive == 1 ? 1u : 0u;
+        nearRocks |= (intact & InRange(rock.pt.x, me.x - rockX, 2 * rockX) &
+                      InRange(rock.pt.y, me.y - rockY, 2 * rockY))
                      << i;
     }
     for (; nearRocks != 0; nearRocks &= nearRocks - 1) {
@@ -244,13 +247,18 @@ int FindThreats(const GameState& game, int player, GamePoint me, Sight sight, in
     };
     glanceAt(oldest + kCursorSlots, kCursorSlots - 1);
     glanceAt(std::max(0, oldest), cursor);
-    // A shot leaves every second tick at most, from the slot at the cursor or before it.
-    nearShots &= late > 0 ? ~((1u << (late / 2 + 1)) - 1) : ~0u;
+    // A shot leaves every second tick at most. While the fire key has the
+    // cursor's slot just launched, the k-th latest slot left 2k + 1 ticks ago
+    // at the least; otherwise the cursor's slot is an old one, and the k-th
+    // latest left 2k ticks ago. Those that left late ticks ago or since are unseen.
+    const unsigned unseen = game.g_shotTick[1 - player] != 0 ? (1u << ((late + 1) / 2)) - 1
+                                                             : ((1u << (late / 2 + 1)) - 1) & ~1u;
+    nearShots &= ~unseen;
     for (; nearShots != 0; nearShots &= nearShots - 1) {
         const int k = std::countr_zero(nearShots);
         const int slot = cursor >= k ? cursor - k : cursor - k + kCursorSlots;
-        count += ShotThreat(shots[slot], slot, me, sight.shots, delay - late, threats[count]) &
-                 (slot != skip);
+        count +=
+            ShotThreat(shots[slot], slot, me, sight.shots, delay, threats[count]) & (slot != skip);
     }
     return count;
 }
@@ -331,32 +339,52 @@ std::int32_t LineGap(GamePoint apart, std::int32_t offset, int skip) {
 // x - y, up-right and down-left x + y, up and down the column, left and right the row.
 constexpr int kLineOf[8] = {2, 3, 3, 2, 1, 1, 0, 0};
 
-// Whether a rock's body stops a shot leaving from launch with step before it
-// has flown ticks ticks: some tick t of 1 to ticks puts it in a rock's box,
-// the rocks taken where they stand.
-bool RockInTheWay(const GameState& game, GamePoint launch, GamePoint step, std::int32_t ticks) {
-    for (const RockInfo& rock : game.m_rocks) {
-        std::int32_t first = 1;
-        std::int32_t last = ticks;
-        // On each axis the ticks at which rock.pt <= launch + t * step < rock.pt + kRockBox.
-        for (const auto& [from, by, lo] :
-             {std::tuple{launch.x, step.x, rock.pt.x}, std::tuple{launch.y, step.y, rock.pt.y}}) {
-            if (by == 0) {
-                if (from < lo || from >= lo + kRockBox) {
-                    last = 0;
-                }
-                continue;
-            }
-            // A shot steps kShotStep pixels on an axis it moves along, so t
-            // runs between the ticks it reaches the box's near and far edges.
-            std::int32_t a = by > 0 ? lo - from : from - (lo + kRockBox - 1);
-            std::int32_t b = by > 0 ? lo + kRockBox - 1 - from : from - lo;
-            a = a <= 0 ? 0 : (a + kShotStep - 1) / kShotStep;
-            b = b < 0 ? -1 : b / kShotStep;
-            first = std::max(first, a);
-            last = std::min(last, b);
+// The ticks t from first to last at which a shot leaving from launch with
+// step lies in the box of size from corner; first > last if none. A shot steps
+// kShotStep pixels on an axis it moves along, so on each axis t runs between
+// the ticks it reaches the box's near and far edges.
+struct Ticks {
+    std::int32_t first, last;
+};
+
+Ticks TicksInBox(GamePoint launch, GamePoint step, GamePoint corner, std::int32_t size,
+                 Ticks within) {
+    for (const auto& [from, by, lo] :
+         {std::tuple{launch.x, step.x, corner.x}, std::tuple{launch.y, step.y, corner.y}}) {
+        if (by == 0) {
+            within.last = from < lo || from >= lo + size ? 0 : within.last;
+            continue;
         }
-        if (first <= last) {
+        std::int32_t a = by > 0 ? lo - from : from - (lo + size - 1);
+        std::int32_t b = by > 0 ? lo + size - 1 - from : from - lo;
+        a = a <= 0 ? 0 : (a + kShotStep - 1) / kShotStep;
+        b = b < 0 ? -1 : b / kShotStep;
+        within.first = std::max(within.first, a);
+        within.last = std::min(within.last, b);
+    }
+    return within;
+}
+
+// Whether a rock's body stops a shot leaving from launch with step before it
+// has flown ticks ticks, the rocks taken where they stand.
+// Only the rocks whose box meets the box of the whole flight are followed.
+bool RockInTheWay(const GameState& game, GamePoint launch, GamePoint step, std::int32_t ticks) {
+    const GamePoint first = launch + step;
+    const GamePoint last = launch + ticks * step;
+    const GamePoint low = GamePoint{std::min(first.x, last.x), std::min(first.y, last.y)} -
+                          GamePoint{kRockBox - 1, kRockBox - 1};
+    const GamePoint size = GamePoint{std::abs(last.x - first.x), std::abs(last.y - first.y)} +
+                           GamePoint{kRockBox - 1, kRockBox - 1};
+    unsigned near = 0;
+    for (int i = 0; i < GameState::g_nRocks; ++i) {
+        const GamePoint pt = game.m_rocks[i].pt;
+        near |= static_cast<unsigned>(InRange(pt.x, low.x, size.x) & InRange(pt.y, low.y, size.y))
+                << i;
+    }
+    for (; near != 0; near &= near - 1) {
+        const Ticks in =
+            TicksInBox(launch, step, game.m_rocks[std::countr_zero(near)].pt, kRockBox, {1, ticks});
+        if (in.first <= in.last) {
             return true;
         }
     }
@@ -483,7 +511,13 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
         // division below is by a constant.
         const int across = h < 4 ? 1 : 0;
         constexpr std::int32_t band = kAntBox / 2 + kExposeMargin;
-        for (int w = 0; w < kWalkCount; ++w) {
+        // Most of the time the ant stands well off that line, farther than
+        // any held walk takes it: then no walk is weighed.
+        const GamePoint mid = ant.pt + GamePoint{kAntBox / 2, kAntBox / 2} - otherNext;
+        const std::int32_t off = kAcross[h].x * mid.x + kAcross[h].y * mid.y;
+        const std::int32_t reach =
+            (band << across) + 1 + (kFarLaunch + 2) * 2 + 2 * kAntStep * level.heldSteps;
+        for (int w = std::abs(off) > reach ? kWalkCount : 0; w < kWalkCount; ++w) {
             // Judged where the walk has led when it has been held as long as
             // the level holds one.
             const GamePoint at =
@@ -493,7 +527,9 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
             for (std::int32_t offset : {kNearLaunch, kFarLaunch}) {
                 const GamePoint launch = otherNext + GamePoint{offset + 2, offset + 2};
                 const GamePoint rel = at + GamePoint{kAntBox / 2, kAntBox / 2} - launch;
-                ahead |= kHeadingStep[h].dx * rel.x + kHeadingStep[h].dy * rel.y > 0;
+                // Its square may reach back over the launch point itself.
+                ahead |= kHeadingStep[h].dx * rel.x + kHeadingStep[h].dy * rel.y >
+                         -kShotStep * (kAntBox / 2);
                 miss = std::min(miss, std::abs(kAcross[h].x * rel.x + kAcross[h].y * rel.y));
             }
             miss >>= across;
@@ -523,9 +559,15 @@ PlayerKeys CComputerPlayer::Choose(const GameState& game, const AntInfo& otherAn
             const GamePoint toAim = middle - next[w];
             const bool ahead = kHeadingStep[h].dx * toAim.x + kHeadingStep[h].dy * toAim.y > 0;
             const std::int32_t miss = std::abs(kAcross[h].x * toAim.x + kAcross[h].y * toAim.y);
-            const bool onLine = heading >= 0 && ahead && miss <= (h < 4 ? 2 : 1) * (aimSize / 2) &&
-                                !RockInTheWay(game, next[w] + GamePoint{mine.offset, mine.offset},
-                                              {kHeadingStep[h].dx, kHeadingStep[h].dy}, flight);
+            // A diagonal shot steps past a corner of the square it seems to
+            // cross, so the ticks it spends in the square decide, not the line.
+            const GamePoint launch = next[w] + GamePoint{mine.offset, mine.offset};
+            const GamePoint step{kHeadingStep[h].dx, kHeadingStep[h].dy};
+            bool onLine = heading >= 0 && ahead && miss <= (h < 4 ? 2 : 1) * (aimSize / 2);
+            if (onLine) {
+                const Ticks in = TicksInBox(launch, step, aim, aimSize, {1, 2 * flight + 2});
+                onLine = in.first <= in.last && !RockInTheWay(game, launch, step, in.first);
+            }
             aimed |= static_cast<unsigned>(onLine) << w;
             scores[w] += onLine ? kStrikeWorth * level.firePercent / 100 : 0;
         }

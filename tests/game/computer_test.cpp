@@ -184,6 +184,27 @@ INSTANTIATE_TEST_SUITE_P(Positions, ComputerPositionTest,
                                     ComputerLevelName(std::get<1>(info.param));
                          });
 
+// Up-left of the other ant, 40 pixels of x - y off its diagonal: the line
+// seems to cross the other's square, but a diagonal shot steps past its
+// corner. Hard, which aims exactly, does not stand there firing.
+TEST_F(GameTest, HardHoldsItsFireWhereADiagonalShotStepsPastTheSquare) {
+    ParkRocks();
+    game.m_rocks[1].pt = {530, 330};  // out of the way of the shots
+    game.m_ants[0].pt = {20, 175};
+    game.m_ants[1].pt = {140, 255};
+    game.m_ants[1].nFrame = 2;  // Player 2 faces up-left
+    GameState firing = game;
+    for (int i = 0; i < 30; ++i) {
+        HoldKeys(firing, 1, {0, 0, true});
+        firing.AdvanceTick();
+    }
+    ASSERT_GT(firing.m_shotCursor[1], 10) << "no stream was fired";
+    ASSERT_EQ(2 * firing.m_hits[0] + firing.m_halfHit[0], 0) << "the stream strikes";
+
+    CComputerPlayer computer(1, ComputerLevel::Hard);
+    EXPECT_FALSE(computer.Decide(game).fire);
+}
+
 // A stream of shots on its row, from an ant that faces it and holds its fire:
 // every level steps out of it instead of standing to trade shots, which
 // costs half hits within the same ticks.
@@ -256,7 +277,7 @@ TEST(ComputerReference, TheStanderLosesToNormalAndHardAlwaysAndToEasyMostly) {
     EXPECT_GE(2 * AgainstLevel(stander, ComputerLevel::Easy, kTableSeeds).lost, kTableSeeds);
 }
 
-TEST(ComputerReference, ALatePlayerBeatsEasySometimesAndFindsTheLevelsInOrder) {
+TEST(ComputerReference, ALatePlayerBeatsEasyHalfTheTimeAndFindsTheLevelsInOrder) {
     for (bool anticipates : {false, true}) {
         SCOPED_TRACE(anticipates ? "anticipating" : "reacting to what it saw");
         DuelPlayer (*reactive)(int) = anticipates ? [](int p) { return Reactive(p, true); }
@@ -264,7 +285,8 @@ TEST(ComputerReference, ALatePlayerBeatsEasySometimesAndFindsTheLevelsInOrder) {
         const int easy = AgainstLevel(reactive, ComputerLevel::Easy, kTableSeeds).won;
         const int normal = AgainstLevel(reactive, ComputerLevel::Normal, kTableSeeds).won;
         const int hard = AgainstLevel(reactive, ComputerLevel::Hard, kTableSeeds).won;
-        EXPECT_GT(easy, 0);
+        // Even the player who reacts to what it saw 240 ms ago wins half its games on easy.
+        EXPECT_GE(2 * easy, kTableSeeds);
         EXPECT_GT(easy, normal);
         EXPECT_GE(normal, hard);
     }
