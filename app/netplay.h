@@ -49,6 +49,9 @@ public:
     // File > New and Reset go to both sides inside the next tick's input.
     void Queue(net::Command command) { m_queued = command; }
     void Hold(net::HoldReason reason);
+    net::HoldReason LocalHold() const { return m_peer->LocalHold(); }
+    // What the other side holds the match for, as it last said.
+    net::HoldReason RemoteHold() const { return m_peer->RemoteHold(); }
     void Leave(net::Ms now);
 
     std::string Caption(net::Ms now) const;

@@ -16,6 +16,7 @@
 namespace {
 
 CQuitRequest g_quit;
+int g_modalDepth = 0;
 
 }  // namespace
 
@@ -31,6 +32,10 @@ void OpenDisplay() {
     Fl::scheme("none");
     Fl::background(192, 192, 192);
     x11::EnableDetectableAutoRepeat();
+}
+
+int ModalDepth() {
+    return g_modalDepth;
 }
 
 bool QuitPosted() {
@@ -59,9 +64,11 @@ void RunModal(Fl_Window& window, int x, int y) {
         Fl::flush();
         x11::Focus(window);
     }
+    ++g_modalDepth;
     while (window.shown() && !g_quit.Posted()) {
         Fl::wait();
     }
+    --g_modalDepth;
     window.hide();
     if (Fl_Window* frame = FrameWindow(); frame != nullptr && frame->shown()) {
         if (!WindowManager()) {

@@ -40,6 +40,14 @@ Frame g_frame;
 std::vector<Timer> g_timers;
 CQuitRequest g_quit;
 
+struct OpenBox {
+    int id;
+    bool message;  // a message box, not a dialog
+};
+// The boxes open now, innermost last, and one that EndMessageBox ends.
+std::vector<OpenBox> g_openBoxes;
+int g_boxToEnd = 0;
+
 // The loop sleeps at most this long without input, so a lost wake-up costs
 // no more than a moment.
 constexpr int kLongestWait = 250;
@@ -197,16 +205,21 @@ EMSCRIPTEN_KEEPALIVE unsigned kestrove_web_menu_chosen() {
 
 namespace webui {
 
-int RunBox(int cancelResult) {
+int RunBox(int cancelResult, bool message) {
     const int box = kestrove_web_box_show();
+    g_openBoxes.push_back({box, message});
     int result = kestrove_web_box_result(box);
     while (result == 0 && !g_quit.Posted()) {
         PumpOnce();
         result = kestrove_web_box_result(box);
-        if (result == 0 && PadAnsweredBox()) {
+        if (result == 0 && (PadAnsweredBox() || g_boxToEnd == box)) {
             kestrove_web_box_end(box, uibackend::kAnswerOk);
             result = uibackend::kAnswerOk;
         }
+    }
+    g_openBoxes.pop_back();
+    if (g_boxToEnd == box) {
+        g_boxToEnd = 0;
     }
     if (result == 0) {
         kestrove_web_box_end(box, cancelResult);
@@ -218,6 +231,12 @@ int RunBox(int cancelResult) {
 }  // namespace webui
 
 namespace uibackend {
+
+void EndMessageBox() {
+    if (!g_openBoxes.empty() && g_openBoxes.back().message) {
+        g_boxToEnd = g_openBoxes.back().id;
+    }
+}
 
 void SetDisplayScale(int /*scale*/) {
     // The page enlarges the canvas by whole factors to fit the browser window.
