@@ -75,8 +75,9 @@ grep -q '^tick' "$out/windows.rec" || fail "the Windows recording holds no tick"
 # The Linux program goes away without a word: the Windows one says so after
 # five seconds of silence and is back on the title.
 kill $(pgrep -P "${pids[2]}") 2>/dev/null
+program=windows
+log=$windows_log
 gui_wait=$((gui_wait / 5))
 wait_until "the Windows program back on the title" count_named '^Kestrove Trail Version$' 1 "the title"
 shot connection-lost
-log=$windows_log
 echo "wine_online: one game on both sides, $(tail -c 40 "$out/windows.hash")"
