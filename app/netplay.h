@@ -10,6 +10,7 @@
 #include "game/gamestate.h"
 #include "net/net_game.h"
 #include "net/peer.h"
+#include "net/state_swap.h"
 #include "net/udp_link.h"
 
 class CRecorder;
@@ -61,6 +62,8 @@ private:
     void SendAll();
     void Record(const net::ConfirmedTick& tick);
     std::string WriteDesyncReport(net::Tick tick) const;
+    // After a desync: swaps states with the other side; true once done.
+    bool SwapStates(net::Ms now);
     std::string EndText(net::EndReason reason) const;
 
     GameState& m_game;
@@ -76,6 +79,9 @@ private:
     net::Tick m_nSeen = 0;  // confirmed ticks acted upon
     // The confirmed inputs of the match, for the desync report; bounded.
     std::vector<net::ConfirmedTick> m_confirmed;
+    // Made on a desync, for the report to hold the other side's state too.
+    std::unique_ptr<net::StateSwap> m_swap;
+    std::string m_endText;  // said once the match has ended
 };
 
 // "HOST[:PORT]" or "[IPV6][:PORT]"; false for a bad port.

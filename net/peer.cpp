@@ -178,6 +178,13 @@ void MatchPeer::Receive(std::span<const std::uint8_t> bytes, Ms now) {
             }
             End(p.bye.reason == ByeReason::Desync ? EndReason::Desync : EndReason::PeerLeft);
             return;
+        case PacketType::State:
+            // Sent only after a desync: its Bye was lost on the way.
+            if (!m_bBound || p.token != m_nToken || m_phase != PeerPhase::Running) {
+                break;
+            }
+            End(EndReason::Desync);
+            return;
     }
     ++m_nDropped;
 }

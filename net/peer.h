@@ -101,6 +101,8 @@ public:
     // The host's version as it told us, when it refused us for a different one.
     std::uint32_t PeerVersion() const { return m_nPeerVersion; }
     std::uint32_t Seed() const { return m_nSeed; }
+    // The session token both sides' packets carry once they have met.
+    std::uint32_t Token() const { return m_nToken; }
     int LocalPlayer() const { return m_config.bHost ? 0 : 1; }
     // Smoothed round trip; 0 before the first measurement.
     Ms RoundTrip() const { return m_nRoundTrip; }
