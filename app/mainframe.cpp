@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -188,6 +189,8 @@ void CMainFrame::EndOnline(const std::string& text) {
     m_caption = kCaption;
     SetWindowText(kCaption);
     InvalidateRect(&m_rect, TRUE);
+    // Also for whoever started the program from a terminal: a desync names its report.
+    std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), text.c_str());
     MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONHAND);
 }
 

@@ -76,6 +76,8 @@ std::string CNetPlay::Open(const Setup& setup) {
     config.nonce = RandomWord();
     config.inputDelay = setup.nDelay;
     m_peer = std::make_unique<net::MatchPeer>(m_netGame, config);
+    m_link.AnswerOthersWith(
+        [this](std::span<const std::uint8_t> bytes) { return m_peer->AnswerStranger(bytes); });
     return setup.bHost ? m_link.Host(setup.port) : m_link.Join(setup.hostName, setup.port);
 }
 

@@ -189,6 +189,21 @@ void MatchPeer::Receive(std::span<const std::uint8_t> bytes, Ms now) {
     ++m_nDropped;
 }
 
+std::vector<std::uint8_t> MatchPeer::AnswerStranger(std::span<const std::uint8_t> bytes) const {
+    const DecodeResult decoded = DecodePacket(bytes);
+    if (!m_config.bHost || !decoded.packet || decoded.packet->type != PacketType::Hello) {
+        return {};
+    }
+    const Packet& p = *decoded.packet;
+    Packet answer = Header(PacketType::Refuse);
+    answer.token = 0;
+    const bool sameVersion =
+        p.version == kProtocolVersion && p.hello.gameVersion == m_config.gameVersion;
+    answer.refuse = {sameVersion ? RefuseReason::Busy : RefuseReason::Version,
+                     m_config.gameVersion, p.hello.nonce};
+    return EncodePacket(answer);
+}
+
 void MatchPeer::OnInput(const InputPacket& q, Ms now) {
     m_lastHeard = now;
     m_nPeerStamp = q.stamp;
