@@ -199,8 +199,8 @@ std::vector<std::uint8_t> MatchPeer::AnswerStranger(std::span<const std::uint8_t
     answer.token = 0;
     const bool sameVersion =
         p.version == kProtocolVersion && p.hello.gameVersion == m_config.gameVersion;
-    answer.refuse = {sameVersion ? RefuseReason::Busy : RefuseReason::Version,
-                     m_config.gameVersion, p.hello.nonce};
+    answer.refuse = {sameVersion ? RefuseReason::Busy : RefuseReason::Version, m_config.gameVersion,
+                     p.hello.nonce};
     return EncodePacket(answer);
 }
 
