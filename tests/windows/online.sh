@@ -42,8 +42,8 @@ exec 9>"$root/build/.windows-check.lock"
 flock 9
 
 echo "windows-online: building the $arch program"
-bash "$root/scripts/windows-build.sh" "$arch" kestrove >"$out/build.log" 2>&1 || {
-    tail -n 30 "$out/build.log"
+bash "$root/scripts/windows-build.sh" "$arch" kestrove >"$out/build-output.txt" 2>&1 || {
+    tail -n 30 "$out/build-output.txt"
     echo "windows-online: the build failed"
     exit 1
 }
