@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kestrove.exe under Wine hosts a match and the Linux program joins it
 # through a proxy on 127.0.0.1 that delays every datagram 30 ms and loses 3%.
-# The computers play both sides to a winner: the winner's box shows on both,
+# The Linux side's Pause box holds the match and the Windows side says why
+# until it closes. The computers play both sides to a winner: the winner's box shows on both,
 # both recordings replay to one game, and when the Linux program goes away
 # the Windows one says so and is back on the title. Run it under with-xvfb.sh:
 #   wine_online.sh LOADER EXE KESTROVE KESTROVE-SIM PROXY OUTDIR
@@ -57,6 +58,39 @@ wait_until "both sides online" count_named "^Kestrove - online as" 2 "both onlin
 # The Linux window beside Wine's desktop, for the screenshots.
 xdotool windowmove "$(window_id "Kestrove - online as Player 2 .*")" 810 0
 shot playing
+
+# The Linux side pauses: the Windows side says why in a box of its own, which
+# goes by itself when the Pause box does. FLTK's menus are unnamed windows
+# straight on the root, apart from Wine's, which live in its desktop.
+fltk_menus() {
+    local id n=0
+    for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ && /\(has no name\)/ && $0 !~ / 1x1[+-]/ {print $1}'); do
+        [ "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Map State: //p')" = IsViewable ] && n=$((n + 1))
+    done
+    echo "$n"
+}
+menu_opened() {
+    [ "$(fltk_menus)" -gt "$menus_before" ] && return 0
+    seen="no menu of the Linux program open"
+    return 1
+}
+linux_window=$(window_id "Kestrove - online as Player 2 .*")
+xdotool windowfocus "$linux_window"
+wait_focus "$linux_window"
+menus_before=$(fltk_menus)
+xdotool key alt+f
+wait_until "the Linux program's File menu" menu_opened
+# Alt+F highlights New: two Downs are Pause.
+xdotool key Down Down Return
+wait_window PAUSE
+wait_window 'Please wait'
+shot held
+pause_box=$(window_id PAUSE)
+xdotool windowfocus "$pause_box"
+wait_focus "$pause_box"
+xdotool key Return
+wait_no_window PAUSE
+wait_no_window 'Please wait'
 
 # A game of the hard computer against the easy one takes up to a minute or so.
 gui_wait=$((gui_wait * 5))
