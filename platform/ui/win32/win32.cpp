@@ -334,25 +334,33 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     return answer == IDOK ? kAnswerOk : kAnswerCancel;
 }
 
+}  // namespace uibackend
+
+namespace {
+
+// A named callback: the 32-bit API wants its own calling convention.
+BOOL CALLBACK EndBoxIfInnermost(HWND window, LPARAM /*unused*/) {
+    std::array<char, 8> name{};
+    GetClassNameA(window, name.data(), static_cast<int>(name.size()));
+    if (GetWindow(window, GW_OWNER) == g_frame && IsWindowEnabled(window) &&
+        std::string_view(name.data()) == "#32770") {
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+namespace uibackend {
+
 void EndMessageBox() {
     if (g_boxAt.empty() || g_boxAt.back() != g_modalDepth) {
         return;
     }
     // The innermost box is the one of this thread's boxes over the frame that
     // is not disabled by another over it.
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM) -> BOOL {
-            std::array<char, 8> name{};
-            GetClassNameA(window, name.data(), static_cast<int>(name.size()));
-            if (GetWindow(window, GW_OWNER) == g_frame && IsWindowEnabled(window) &&
-                std::string_view(name.data()) == "#32770") {
-                PostMessageA(window, WM_COMMAND, IDOK, 0);
-                return FALSE;
-            }
-            return TRUE;
-        },
-        0);
+    EnumThreadWindows(GetCurrentThreadId(), EndBoxIfInnermost, 0);
 }
 
 int RunDialog(int templateId) {
