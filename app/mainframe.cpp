@@ -1,8 +1,10 @@
 #include "app/mainframe.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "dialogs/aboutdlg.h"
 #include "dialogs/keysetdlg.h"
@@ -67,6 +69,7 @@ namespace {
 
 constexpr UINT kNetPollMs = 10;
 constexpr const char* kCaption = "Kestrove Trail Version";
+constexpr const char* kHeldCaption = "Please wait";
 
 net::Ms SteadyMs() {
     return static_cast<net::Ms>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -93,6 +96,11 @@ std::string CMainFrame::PlayOnline(const CNetPlay::Setup& setup, const ComputerL
 }
 
 void CMainFrame::PumpOnline() {
+    // An ended match stays ended: its end is told once.
+    if (m_bEndPending && m_bHeldBox) {
+        EndHeldBox();
+        return;
+    }
     const net::Ms now = SteadyMs();
     CNetPlay::Outcome out = m_pNet->Pump(now);
     const std::string caption = m_pNet->Caption(now);
@@ -103,9 +111,21 @@ void CMainFrame::PumpOnline() {
     if (out.bRepaint) {
         InvalidateRect(&m_rect, TRUE);
     }
+    m_pendingWinners.insert(m_pendingWinners.end(), out.winners.begin(), out.winners.end());
+    if (out.bEnded) {
+        m_bEndPending = true;
+        m_endText = out.endText;
+    }
+    if (m_bHeldBox) {
+        if (!m_pendingWinners.empty() || m_bEndPending || m_pNet->RemoteHold() != m_heldShown) {
+            EndHeldBox();
+        }
+        return;
+    }
     // A winner is shown once the tick that found it is confirmed; the match
     // is held on both sides while the box is open.
-    for (const std::string& text : out.winners) {
+    const std::vector<std::string> winners = std::exchange(m_pendingWinners, {});
+    for (const std::string& text : winners) {
         HoldOnline(net::HoldReason::Box);
         MessageBox(text.c_str(), nullptr, MB_OK);
         if (m_pNet == nullptr) {
@@ -113,8 +133,52 @@ void CMainFrame::PumpOnline() {
         }
         HoldOnline(net::HoldReason::None);
     }
-    if (out.bEnded) {
-        EndOnline(out.endText);
+    if (m_bEndPending) {
+        EndOnline(m_endText);
+        return;
+    }
+    ShowRemoteHold();
+}
+
+void CMainFrame::EndHeldBox() {
+    m_bHeldBoxEnding = true;
+    EndMessageBox();
+}
+
+void CMainFrame::ShowRemoteHold() {
+    const net::HoldReason remote = m_pNet->RemoteHold();
+    // A player who closed the box is not asked again for the same hold.
+    if (remote == net::HoldReason::None || remote == m_heldShown) {
+        m_heldShown = remote;
+        return;
+    }
+    // This side's own box or dialog comes first; the caption says the rest.
+    if (m_pNet->LocalHold() != net::HoldReason::None) {
+        return;
+    }
+    const char* text = "The other player has a dialog open.";
+    switch (remote) {
+        case net::HoldReason::Pause:
+            text = "The other player has paused the game.";
+            break;
+        case net::HoldReason::Box:
+            text = "The other player has a box open.";
+            break;
+        case net::HoldReason::Away:
+            text = "The other player's page is in the background.";
+            break;
+        case net::HoldReason::Dialog:
+        case net::HoldReason::None:
+            break;
+    }
+    m_heldShown = remote;
+    m_bHeldBox = true;
+    m_bHeldBoxEnding = false;
+    MessageBox(text, kHeldCaption, MB_OK | MB_ICONHAND);
+    m_bHeldBox = false;
+    // Closed for the hold's end or for what the match brought: a later hold is told again.
+    if (std::exchange(m_bHeldBoxEnding, false)) {
+        m_heldShown = net::HoldReason::None;
     }
 }
 
@@ -127,6 +191,9 @@ void CMainFrame::HoldOnline(net::HoldReason reason) {
 // Back to the title, playing on one keyboard again.
 void CMainFrame::EndOnline(const std::string& text) {
     m_pNet.reset();
+    m_pendingWinners.clear();
+    m_bEndPending = false;
+    m_heldShown = net::HoldReason::None;
     KillTimer(kGameTimer);
     m_game.m_bTimerRunning = 0;
     m_game.m_bRunning = 0;
@@ -134,6 +201,8 @@ void CMainFrame::EndOnline(const std::string& text) {
     m_caption = kCaption;
     SetWindowText(kCaption);
     InvalidateRect(&m_rect, TRUE);
+    // Also for whoever started the program from a terminal: a desync names its report.
+    std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), text.c_str());
     MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONHAND);
 }
 

@@ -79,6 +79,10 @@ private:
     // that tick; at its end the timer stops and the last scene stays.
     void ReplayExpiry();
     void PumpOnline();
+    // Says why the other side holds the match, in a box that closes itself
+    // once the hold ends.
+    void ShowRemoteHold();
+    void EndHeldBox();
     void HoldOnline(net::HoldReason reason);
     void EndOnline(const std::string& text);
     template <class Dialog>
@@ -94,6 +98,14 @@ private:
     // and keeps running under boxes, which hold the match on both sides instead.
     std::unique_ptr<CNetPlay> m_pNet;
     std::string m_caption;
+    // While the box about the other side's hold is open, what the match
+    // brings waits for it to close: winners' boxes and the end.
+    bool m_bHeldBox = false;
+    bool m_bHeldBoxEnding = false;  // closed by the program, not the player
+    net::HoldReason m_heldShown = net::HoldReason::None;
+    std::vector<std::string> m_pendingWinners;
+    bool m_bEndPending = false;
+    std::string m_endText;
     // The keyboard's own keys; declared before the sources that read them.
     KeyboardKeys m_keyboard{};
     // Where each player's keys come from before every tick: the keyboard and

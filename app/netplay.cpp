@@ -1,8 +1,10 @@
 #include "app/netplay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include "app/recording.h"
@@ -82,6 +84,9 @@ std::string CNetPlay::RelayName() const {
 std::string CNetPlay::OpenLink(const Setup& setup) {
     if (!setup.bRelay) {
         auto link = std::make_unique<net::CUdpMatchLink>();
+        // A joiner that comes once the match has begun is told why it may not play.
+        link->AnswerOthersWith(
+            [this](std::span<const std::uint8_t> bytes) { return m_peer->AnswerStranger(bytes); });
         std::string error =
             setup.bHost ? link->Host(setup.port) : link->Join(setup.hostName, setup.port);
         m_link = std::move(link);
@@ -232,6 +237,13 @@ CNetPlay::Outcome CNetPlay::PumpMatch(net::Ms now) {
     m_link->Update(now);
     m_link->Poll(
         [&](std::span<const std::uint8_t> bytes) {
+            // After a desync, only the other side's state is still listened to.
+            if (m_swap) {
+                if (const net::DecodeResult r = net::DecodePacket(bytes); r.packet) {
+                    m_swap->Receive(*r.packet);
+                }
+                return;
+            }
             m_peer->Receive(bytes, now);
             // The host keeps to the first player its hello answered.
             if (m_peer->Bound()) {
@@ -304,12 +316,18 @@ CNetPlay::Outcome CNetPlay::PumpMatch(net::Ms now) {
         }
     }
     if (m_peer->Phase() == net::PeerPhase::Ended) {
+        if (m_peer->Ended() == net::EndReason::Desync && !SwapStates(now)) {
+            return out;
+        }
         if (!m_bLinkClosed) {
             m_bLinkClosed = true;
             m_link->Close(now, m_peer->Ended() == net::EndReason::Desync);
         }
         out.bEnded = true;
-        out.endText = EndText(m_peer->Ended());
+        if (m_endText.empty()) {
+            m_endText = EndText(m_peer->Ended());
+        }
+        out.endText = m_endText;
         if (m_pRecorder != nullptr) {
             m_pRecorder->Flush();
         }
@@ -382,6 +400,23 @@ std::string CNetPlay::PlayerName() const {
 void CNetPlay::TellPage(const Outcome& /*out*/, net::Ms /*now*/) {}
 #endif
 
+bool CNetPlay::SwapStates(net::Ms now) {
+    if (!m_swap) {
+        const net::RollbackSession* s = m_peer->Session();
+        m_swap = std::make_unique<net::StateSwap>(m_peer->Token(),
+                                                  s != nullptr ? s->Desync() : std::nullopt, now);
+    }
+    if (m_swap->NeedsLocalState()) {
+        // The state after the tick: one tick more than the tick's number.
+        m_swap->SetLocalState(m_netGame.ConfirmedWords(*m_swap->SwapTick() + 1));
+    }
+    m_swap->Update(now);
+    for (const auto& bytes : m_swap->TakeOutgoing()) {
+        m_link->Send(bytes, now);
+    }
+    return m_swap->Done(now);
+}
+
 std::string CNetPlay::EndText(net::EndReason reason) const {
     switch (reason) {
         case net::EndReason::PeerLeft:
@@ -389,8 +424,10 @@ std::string CNetPlay::EndText(net::EndReason reason) const {
         case net::EndReason::TimedOut:
             return "The connection to the other player was lost.";
         case net::EndReason::Desync: {
-            const net::Tick tick =
-                m_peer->Session() && m_peer->Session()->Desync() ? *m_peer->Session()->Desync() : 0;
+            const net::RollbackSession* s = m_peer->Session();
+            const net::Tick tick = m_swap && m_swap->SwapTick() ? *m_swap->SwapTick()
+                                   : s && s->Desync()           ? *s->Desync()
+                                                                : 0;
             const std::string file = WriteDesyncReport(tick);
             return "The two games went apart at tick " + std::to_string(tick) + ". " +
                    (file.empty() ? std::string("No report could be written.")
@@ -451,16 +488,51 @@ std::string CNetPlay::WriteDesyncReport(net::Tick tick) const {
         std::fprintf(f, "tick\n# hash %016llx\n", static_cast<unsigned long long>(c.hash));
     }
     std::fprintf(f, "hash\n");
-    if (s != nullptr) {
-        std::fprintf(f, "# this side's state now, at tick %u, hash %016llx\n", s->CurrentTick(),
-                     static_cast<unsigned long long>(HashGame(m_game)));
-        const GameSnapshot snap = SaveGame(m_game);
-        const auto* words = reinterpret_cast<const std::int32_t*>(&snap);
-        std::fprintf(f, "# state words:");
-        for (std::size_t i = 0; i < sizeof snap / sizeof(std::int32_t); ++i) {
-            std::fprintf(f, " %d", words[i]);
+    // Both sides' states after that tick, as the words the state hash reads.
+    const std::vector<std::uint32_t> mine = m_netGame.ConfirmedWords(tick + 1);
+    const std::vector<std::uint32_t>* theirs = m_swap ? m_swap->RemoteState() : nullptr;
+    const auto words = [f](const std::vector<std::uint32_t>& w) {
+        std::fprintf(f, "# words:");
+        for (const std::uint32_t v : w) {
+            std::fprintf(f, " %d", static_cast<std::int32_t>(v));
         }
         std::fprintf(f, "\n");
+    };
+    std::fprintf(f, "# the states after tick %u\n", tick);
+    if (mine.empty()) {
+        std::fprintf(f, "# this side (player %d) no longer holds its state\n", LocalPlayer() + 1);
+    } else {
+        std::fprintf(f, "# this side (player %d): hash %016llx\n", LocalPlayer() + 1,
+                     static_cast<unsigned long long>(HashWords(mine)));
+        words(mine);
+    }
+    if (theirs == nullptr || theirs->empty()) {
+        std::fprintf(
+            f, "# the other side (player %d): %s\n", 2 - LocalPlayer(),
+            theirs == nullptr ? "its state did not arrive" : "it no longer holds its state");
+    } else {
+        // Checked against the hash it sent during the match.
+        const std::optional<std::uint64_t> sent = s != nullptr ? s->RemoteHash(tick) : std::nullopt;
+        const std::uint64_t got = HashWords(*theirs);
+        std::fprintf(f, "# the other side (player %d): hash %016llx, %s\n", 2 - LocalPlayer(),
+                     static_cast<unsigned long long>(got),
+                     !sent          ? "no hash of it is kept to check it against"
+                     : *sent == got ? "the hash it sent in the match"
+                                    : "NOT the hash it sent in the match");
+        words(*theirs);
+        if (!mine.empty()) {
+            std::fprintf(f, "# words that differ (index: this side, the other side):");
+            for (std::size_t i = 0; i < std::max(mine.size(), theirs->size()); ++i) {
+                const auto at = [i](const std::vector<std::uint32_t>& w) {
+                    return i < w.size() ? std::to_string(static_cast<std::int32_t>(w[i]))
+                                        : std::string("-");
+                };
+                if (i >= mine.size() || i >= theirs->size() || mine[i] != (*theirs)[i]) {
+                    std::fprintf(f, " %zu: %s %s;", i, at(mine).c_str(), at(*theirs).c_str());
+                }
+            }
+            std::fprintf(f, "\n");
+        }
     }
     const bool ok = std::fclose(f) == 0;
     return ok ? file : std::string();

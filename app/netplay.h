@@ -13,6 +13,7 @@
 #include "net/peer.h"
 #include "net/relay_link.h"
 #include "net/relay_protocol.h"
+#include "net/state_swap.h"
 #include "net/udp_link.h"
 #include "net/udp_links.h"
 
@@ -59,6 +60,9 @@ public:
     // File > New and Reset go to both sides inside the next tick's input.
     void Queue(net::Command command) { m_queued = command; }
     void Hold(net::HoldReason reason);
+    net::HoldReason LocalHold() const { return m_peer->LocalHold(); }
+    // What the other side holds the match for, as it last said.
+    net::HoldReason RemoteHold() const { return m_peer->RemoteHold(); }
     void Leave(net::Ms now);
 
     std::string Caption(net::Ms now) const;
@@ -74,6 +78,8 @@ private:
     void TellPage(const Outcome& out, net::Ms now);
     std::string PlayerName() const;
     Outcome PumpMatch(net::Ms now);
+    // After a desync: swaps states with the other side; true once done.
+    bool SwapStates(net::Ms now);
     std::string EndText(net::EndReason reason) const;
     std::string OpenLink(const Setup& setup);
     std::string RelayName() const;
@@ -100,6 +106,9 @@ private:
     std::string m_pageState;
     // The confirmed inputs of the match, for the desync report; bounded.
     std::vector<net::ConfirmedTick> m_confirmed;
+    // Made on a desync, for the report to hold the other side's state too.
+    std::unique_ptr<net::StateSwap> m_swap;
+    std::string m_endText;  // said once the match has ended
 };
 
 // "HOST[:PORT]" or "[IPV6][:PORT]"; false for a bad port.

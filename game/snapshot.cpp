@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -125,6 +126,18 @@ public:
     // final mix (splitmix64's), so that every bit of the sum reaches every
     // bit of the hash. The products are independent of each other, so this
     // runs at the speed of the multiplier rather than the length of a chain.
+    std::span<const std::uint32_t> Words() const { return {m_words.data(), m_nSize}; }
+
+    // Words taken from elsewhere: at most as many as any game has.
+    bool Assign(std::span<const std::uint32_t> words) {
+        if (words.size() > kMostWords) {
+            return false;
+        }
+        std::copy(words.begin(), words.end(), m_words.begin());
+        m_nSize = words.size();
+        return true;
+    }
+
     std::uint64_t Hash() {
         m_words[m_nSize] = 0;  // an odd count pairs its last word with a zero
         std::uint64_t sum = 0;
@@ -145,8 +158,9 @@ private:
 
 }  // namespace
 
-std::uint64_t HashGame(const GameState& game) {
-    CWords h;
+namespace {
+
+void AddGame(CWords& h, const GameState& game) {
     h.Add(game.m_nLeft);
     h.Add(game.m_nTop);
     h.Add(game.m_nWidth);
@@ -170,5 +184,24 @@ std::uint64_t HashGame(const GameState& game) {
     h.Add(game.g_bGameOver);
     h.Add(game.m_bTimerRunning);
     h.Add(game.m_random.State());
+}
+
+}  // namespace
+
+std::uint64_t HashGame(const GameState& game) {
+    CWords h;
+    AddGame(h, game);
     return h.Hash();
+}
+
+std::vector<std::uint32_t> GameWords(const GameState& game) {
+    CWords h;
+    AddGame(h, game);
+    const std::span<const std::uint32_t> words = h.Words();
+    return {words.begin(), words.end()};
+}
+
+std::uint64_t HashWords(std::span<const std::uint32_t> words) {
+    CWords h;
+    return h.Assign(words) ? h.Hash() : 0;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "game/gamestate.h"
 
@@ -44,3 +46,9 @@ void RestoreGame(GameState& game, const GameSnapshot& snapshot);
 // says how). So the same game hashes alike on every system and build, and two
 // different games almost never do. The driver's tick count is not part of it.
 std::uint64_t HashGame(const GameState& game);
+
+// The words HashGame reads, in its order: the whole game as plain numbers,
+// the same on every system, for reports and for sending.
+std::vector<std::uint32_t> GameWords(const GameState& game);
+// HashGame of the game these words were read from; 0 for more words than any game has.
+std::uint64_t HashWords(std::span<const std::uint32_t> words);

@@ -16,6 +16,7 @@ void CNetGame::BeginMatch(std::uint32_t seed) {
     StartNetGame(m_game);
     m_nTicks = 0;
     m_events = {};
+    m_kept.clear();
 }
 
 void CNetGame::SaveState(int slot) {
@@ -29,12 +30,33 @@ void CNetGame::LoadState(int slot) {
 }
 
 std::uint64_t CNetGame::HashState() const {
+    Keep(m_nTicks, SaveGame(m_game));
     return HashGame(m_game);
 }
 
 std::uint64_t CNetGame::HashSaved(int slot) const {
+    Keep(m_slots[slot].ticks, m_slots[slot].snapshot);
     RestoreGame(m_scratch, m_slots[slot].snapshot);
     return HashGame(m_scratch);
+}
+
+void CNetGame::Keep(Tick ticks, const GameSnapshot& snapshot) const {
+    if (m_kept.empty()) {
+        m_kept.resize(kHistory);
+    }
+    Kept& k = m_kept[ticks % kHistory];
+    k.ticks = ticks;
+    k.bHeld = true;
+    k.snapshot = snapshot;
+}
+
+std::vector<std::uint32_t> CNetGame::ConfirmedWords(Tick ticks) const {
+    if (m_kept.empty() || !m_kept[ticks % kHistory].bHeld ||
+        m_kept[ticks % kHistory].ticks != ticks) {
+        return {};
+    }
+    RestoreGame(m_scratch, m_kept[ticks % kHistory].snapshot);
+    return GameWords(m_scratch);
 }
 
 void CNetGame::Step(const std::array<Input, 2>& inputs) {

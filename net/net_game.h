@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/gamestate.h"
 #include "game/snapshot.h"
@@ -40,6 +41,9 @@ public:
     // Ticks played (the count rolls back with the game).
     Tick Ticks() const { return m_nTicks; }
     const GameState& Game() const { return m_game; }
+    // The words of the state after `ticks` ticks as it was when confirmed and
+    // hashed, while kept (the last kHistory confirmed states); none otherwise.
+    std::vector<std::uint32_t> ConfirmedWords(Tick ticks) const;
 
 private:
     struct Saved {
@@ -52,6 +56,15 @@ private:
     std::array<TickEvents, kHistory> m_events{};
     // For hashing a saved state: restored here, never into the shown game.
     mutable GameState m_scratch;
+    // Every state the session hashes is a confirmed one: kept for a desync's
+    // report, by its tick count; made on the first hash.
+    struct Kept {
+        Tick ticks = 0;
+        bool bHeld = false;
+        GameSnapshot snapshot;
+    };
+    void Keep(Tick ticks, const GameSnapshot& snapshot) const;
+    mutable std::vector<Kept> m_kept;
 };
 
 // File > New with no window to call: the game is set up and its timer runs.

@@ -62,6 +62,7 @@ private:
 };
 
 constexpr std::size_t kInputFixedSize = 34;
+constexpr std::size_t kStateFixedSize = 17;
 
 DecodeResult Fail(DecodeError error) {
     return {std::nullopt, error};
@@ -94,7 +95,7 @@ DecodeResult DecodePacket(std::span<const std::uint8_t> bytes) {
         return Fail(DecodeError::OtherVersion);
     }
     if (type < static_cast<std::uint8_t>(PacketType::Hello) ||
-        type > static_cast<std::uint8_t>(PacketType::Bye)) {
+        type > static_cast<std::uint8_t>(PacketType::State)) {
         return Fail(DecodeError::BadType);
     }
     p.type = static_cast<PacketType>(type);
@@ -152,6 +153,41 @@ DecodeResult DecodePacket(std::span<const std::uint8_t> bytes) {
                 return Fail(DecodeError::BadValue);
             }
             p.bye.reason = static_cast<ByeReason>(reason);
+            return {p, {}};
+        }
+        case PacketType::State: {
+            if (body < kStateFixedSize || (body - kStateFixedSize) % 4 != 0) {
+                return Fail(DecodeError::BadSize);
+            }
+            StatePacket& q = p.state;
+            q.tick = in.U32();
+            q.total = in.U16();
+            q.offset = in.U16();
+            q.have = in.U64();
+            const std::size_t count = in.U8();
+            if (count != (body - kStateFixedSize) / 4) {
+                return Fail(DecodeError::BadSize);
+            }
+            if (q.tick > kMaxTick) {
+                return Fail(DecodeError::BadTick);
+            }
+            const bool known = q.total != kStateNotYet;
+            if ((known && q.total > kMaxStateWords) || q.have >> kMaxStatePieces != 0) {
+                return Fail(DecodeError::BadValue);
+            }
+            // Words come as whole pieces of a known state, or not at all.
+            if (count != 0) {
+                if (!known || q.offset % kStateWordsPerPacket != 0 || q.offset >= q.total ||
+                    count != std::min<std::size_t>(kStateWordsPerPacket, q.total - q.offset)) {
+                    return Fail(DecodeError::BadCount);
+                }
+            } else if (q.offset != 0) {
+                return Fail(DecodeError::BadValue);
+            }
+            q.words.resize(count);
+            for (std::uint32_t& w : q.words) {
+                w = in.U32();
+            }
             return {p, {}};
         }
         case PacketType::Input:
@@ -246,6 +282,19 @@ std::vector<std::uint8_t> EncodePacket(const Packet& p) {
         case PacketType::Bye:
             w.U8(static_cast<std::uint8_t>(p.bye.reason));
             break;
+        case PacketType::State: {
+            const StatePacket& q = p.state;
+            const std::size_t count = std::min(q.words.size(), kStateWordsPerPacket);
+            w.U32(q.tick);
+            w.U16(q.total);
+            w.U16(q.offset);
+            w.U64(q.have);
+            w.U8(static_cast<std::uint8_t>(count));
+            for (std::size_t i = 0; i < count; ++i) {
+                w.U32(q.words[i]);
+            }
+            break;
+        }
         case PacketType::Input: {
             const InputPacket& q = p.input;
             const std::size_t nInputs = std::min(q.inputs.size(), kMaxInputsPerPacket);

@@ -51,6 +51,7 @@ enum class PacketType : std::uint8_t {
     Ready = 4,    // joiner to host: welcome received; the host starts on it
     Input = 5,    // both ways, every tick: keys, hashes, acknowledgements, clock
     Bye = 6,      // both ways: the match is over
+    State = 7,    // both ways after a desync: a piece of the sender's state
 };
 
 enum class RefuseReason : std::uint8_t { Version = 1, Busy = 2 };
@@ -103,6 +104,24 @@ struct ByePacket {
     ByeReason reason = ByeReason::Left;
 };
 
+// After a desync each side sends its state after the first tick that
+// differed, as the 32-bit words the state hash reads, in pieces.
+constexpr std::size_t kMaxStateWords = 4096;
+constexpr std::size_t kStateWordsPerPacket = 112;
+constexpr std::size_t kMaxStatePieces =
+    (kMaxStateWords + kStateWordsPerPacket - 1) / kStateWordsPerPacket;
+// The sender does not know its state yet (it waits to learn the tick); 0
+// words: it no longer holds the state of that tick.
+constexpr std::uint16_t kStateNotYet = 0xffff;
+
+struct StatePacket {
+    Tick tick = 0;                       // the state after this tick
+    std::uint16_t total = kStateNotYet;  // words of the whole state
+    std::uint16_t offset = 0;            // of the first word here, a piece's start
+    std::uint64_t have = 0;              // the receiver's pieces the sender holds, a bit each
+    std::vector<std::uint32_t> words;    // none: only the acknowledgement
+};
+
 struct Packet {
     std::uint8_t version = kProtocolVersion;
     PacketType type = PacketType::Input;
@@ -113,6 +132,7 @@ struct Packet {
     ReadyPacket ready;
     InputPacket input;
     ByePacket bye;
+    StatePacket state;
 };
 
 enum class DecodeError {

@@ -178,8 +178,30 @@ void MatchPeer::Receive(std::span<const std::uint8_t> bytes, Ms now) {
             }
             End(p.bye.reason == ByeReason::Desync ? EndReason::Desync : EndReason::PeerLeft);
             return;
+        case PacketType::State:
+            // Sent only after a desync: its Bye was lost on the way.
+            if (!m_bBound || p.token != m_nToken || m_phase != PeerPhase::Running) {
+                break;
+            }
+            End(EndReason::Desync);
+            return;
     }
     ++m_nDropped;
+}
+
+std::vector<std::uint8_t> MatchPeer::AnswerStranger(std::span<const std::uint8_t> bytes) const {
+    const DecodeResult decoded = DecodePacket(bytes);
+    if (!m_config.bHost || !decoded.packet || decoded.packet->type != PacketType::Hello) {
+        return {};
+    }
+    const Packet& p = *decoded.packet;
+    Packet answer = Header(PacketType::Refuse);
+    answer.token = 0;
+    const bool sameVersion =
+        p.version == kProtocolVersion && p.hello.gameVersion == m_config.gameVersion;
+    answer.refuse = {sameVersion ? RefuseReason::Busy : RefuseReason::Version, m_config.gameVersion,
+                     p.hello.nonce};
+    return EncodePacket(answer);
 }
 
 void MatchPeer::OnInput(const InputPacket& q, Ms now) {

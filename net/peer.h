@@ -73,6 +73,10 @@ public:
     // A datagram from the other side (the transport has already dropped those
     // from other addresses once Bound()).
     void Receive(std::span<const std::uint8_t> bytes, Ms now);
+    // A datagram from another address than the bound other side's: a
+    // joiner's hello gets the refusal it is owed (another version, or busy),
+    // to go back to its sender alone; anything else gets nothing.
+    std::vector<std::uint8_t> AnswerStranger(std::span<const std::uint8_t> bytes) const;
     // Resends, keep-alives and silence; call whenever the transport wakes.
     void Update(Ms now);
     // The datagrams to send, oldest first; at most a few are ever waiting.
@@ -101,6 +105,8 @@ public:
     // The host's version as it told us, when it refused us for a different one.
     std::uint32_t PeerVersion() const { return m_nPeerVersion; }
     std::uint32_t Seed() const { return m_nSeed; }
+    // The session token both sides' packets carry once they have met.
+    std::uint32_t Token() const { return m_nToken; }
     int LocalPlayer() const { return m_config.bHost ? 0 : 1; }
     // Smoothed round trip; 0 before the first measurement.
     Ms RoundTrip() const { return m_nRoundTrip; }

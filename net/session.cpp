@@ -98,6 +98,13 @@ void RollbackSession::CompareHashes() {
     }
 }
 
+std::optional<std::uint64_t> RollbackSession::RemoteHash(Tick tick) const {
+    if (m_remoteHashTags[Ring(tick)] != tick + 1) {
+        return std::nullopt;
+    }
+    return m_remoteHashes[Ring(tick)];
+}
+
 std::size_t RollbackSession::AddRemoteInputs(Tick start, std::span<const Input> inputs) {
     // The other side cannot have gone further than kMaxAhead past our inputs,
     // and adds its delay on top; anything beyond is not to be trusted.

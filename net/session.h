@@ -82,6 +82,8 @@ public:
     Tick RemoteHashCount() const { return m_remoteHashCount; }
     // Ticks whose hashes from both sides were compared.
     std::uint64_t HashesCompared() const { return m_nCompared; }
+    // The hash the other side sent for a confirmed tick, while kept.
+    std::optional<std::uint64_t> RemoteHash(Tick tick) const;
     // The first tick whose states differ, once found.
     std::optional<Tick> Desync() const { return m_desync; }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <asio.hpp>
+#include <utility>
 
 namespace net {
 
@@ -14,6 +15,7 @@ struct CUdpLink::Impl {
     udp::endpoint lastSender;
     bool bPeerKnown = false;
     bool bLocked = false;
+    std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> answerOthers;
     std::array<std::uint8_t, 1500> buffer{};
 };
 
@@ -91,6 +93,13 @@ void CUdpLink::Poll(const std::function<void(std::span<const std::uint8_t>)>& de
             continue;
         }
         if (m_impl->bLocked && !SamePeer(from, m_impl->peer)) {
+            if (m_impl->answerOthers) {
+                const std::vector<std::uint8_t> answer =
+                    m_impl->answerOthers(std::span<const std::uint8_t>(m_impl->buffer.data(), n));
+                if (!answer.empty()) {
+                    m_impl->socket.send_to(asio::buffer(answer), from, 0, ec);
+                }
+            }
             continue;
         }
         m_impl->lastSender = from;
@@ -117,6 +126,11 @@ void CUdpLink::LockToSender() {
 
 bool CUdpLink::Locked() const {
     return m_impl->bLocked;
+}
+
+void CUdpLink::AnswerOthersWith(
+    std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> answer) {
+    m_impl->answerOthers = std::move(answer);
 }
 
 std::string CUdpLink::PeerAddress() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace net {
 
@@ -32,6 +33,11 @@ public:
     // The sender of the last datagram handed over is the other side from now on.
     void LockToSender();
     bool Locked() const;
+    // Once locked, a datagram from anyone else goes to `answer`, and what it
+    // returns, if anything, back to its sender alone (a joiner that comes too
+    // late is told so).
+    void AnswerOthersWith(
+        std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> answer);
 
     // "address:port" of the other side, or "" while unknown.
     std::string PeerAddress() const;

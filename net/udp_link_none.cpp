@@ -23,6 +23,8 @@ void CUdpLink::LockToSender() {}
 bool CUdpLink::Locked() const {
     return false;
 }
+void CUdpLink::AnswerOthersWith(
+    std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> /*answer*/) {}
 std::string CUdpLink::PeerAddress() const {
     return {};
 }

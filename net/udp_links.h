@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "net/match_link.h"
 #include "net/relay_link.h"
@@ -15,6 +17,11 @@ public:
     // Listens on a port, or finds the host; the reason when it cannot, or "".
     std::string Host(std::uint16_t port);
     std::string Join(const std::string& host, std::uint16_t port);
+    // Once bound, what a datagram from anyone else is answered with (see CUdpLink).
+    void AnswerOthersWith(
+        std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> answer) {
+        m_link.AnswerOthersWith(std::move(answer));
+    }
 
     void Poll(const std::function<void(std::span<const std::uint8_t>)>& deliver, Ms now) override;
     void Send(std::span<const std::uint8_t> packet, Ms now) override;

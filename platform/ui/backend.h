@@ -91,6 +91,9 @@ constexpr int kAnswerOk = 1;
 constexpr int kAnswerCancel = 2;
 int RunMessageBox(const char* text, const char* caption, unsigned type);
 int RunDialog(int templateId);
+// Ends the innermost open message box as its OK would, from a handler that
+// runs while it is open; nothing when the innermost modal window is no message box.
+void EndMessageBox();
 
 // Delivers events until PostQuit; returns its code.
 int RunLoop();

@@ -275,6 +275,10 @@ int CWnd::MessageBox(const char* lpszText, const char* lpszCaption, UINT nType) 
     return answer;
 }
 
+void CWnd::EndMessageBox() {
+    uibackend::EndMessageBox();
+}
+
 BOOL CWnd::EnableWindow(BOOL bEnable) {
     const BOOL wasDisabled = m_bEnabled ? FALSE : TRUE;
     const bool enable = bEnable != FALSE;

@@ -59,6 +59,9 @@ public:
     // caption shows AfxGetAppName(). nType: MB_OK or MB_OKCANCEL, with
     // MB_ICONHAND or MB_ICONQUESTION. Timers keep running while it is open.
     int MessageBox(const char* lpszText, const char* lpszCaption = nullptr, UINT nType = MB_OK);
+    // Ends the innermost message box as its OK would, from a timer's handler
+    // while the box is open; a dialog over it is left alone.
+    static void EndMessageBox();
 
     // A context over the window's surface, owned by the window. Drawing into
     // it shows at the next paint.

@@ -6,8 +6,10 @@
 
 #include "game/computer.h"
 #include "game/input.h"
+#include "game/snapshot.h"
 #include "net/headless_match.h"
 #include "net/net_game.h"
+#include "net/state_swap.h"
 #include "tools/sim/driver.h"
 
 namespace {
@@ -198,6 +200,78 @@ TEST(GameMatch, NewAndResetFromEitherSideHappenAtOneTick) {
     for (const GameState* g : {&host.game, &joiner.game}) {
         EXPECT_EQ(g->m_bRunning, 1);
         EXPECT_EQ(g->m_bTimerRunning, 1);
+    }
+}
+
+// A game that goes apart on one side (a key no player has, held on the
+// joiner's machine alone, from 4 s on) ends the match as a desync; each side
+// still holds its state after the first tick that differed, the two swap
+// them, and each received state is the one whose hash the other side sent.
+TEST(GameMatch, ADesyncSwapsTheStatesOfTheFirstTickThatDiffered) {
+    constexpr unsigned kStrayKey = 200;
+    Player host(0, ComputerLevel::Hard), joiner(1, ComputerLevel::Normal);
+    HeadlessPlan plan;
+    plan.profile = net::kLinkProfiles[2];
+    plan.linkSeed = 21;
+    plan.gameSeed = 21;
+    plan.confirmTicks = 2000;
+    plan.script = [&](net::Ms now, MatchPeer&, MatchPeer&, net::LinkSim&) {
+        if (now >= 4000) {
+            joiner.game.g_keyDown[kStrayKey] = 1;
+        }
+    };
+    const HeadlessResult r = PlayHeadless(plan, host.Side(0), joiner.Side(0));
+    ASSERT_EQ(r.end[0], net::EndReason::Desync);
+    ASSERT_EQ(r.end[1], net::EndReason::Desync);
+    std::optional<Tick> first;
+    for (std::size_t i = 0; i < std::min(r.confirmed[0].size(), r.confirmed[1].size()); ++i) {
+        if (r.confirmed[0][i].hash != r.confirmed[1][i].hash) {
+            first = static_cast<Tick>(i);
+            break;
+        }
+    }
+    ASSERT_TRUE(first);
+    EXPECT_GE(*first, 40u);  // not before 4 s
+
+    // The host found it; the joiner learns the tick from the host's pieces.
+    net::StateSwap swaps[2] = {{0x77, first, 0}, {0x77, std::nullopt, 0}};
+    const CNetGame* nets[2] = {&host.net, &joiner.net};
+    net::LinkSim link(plan.profile, 4);
+    for (net::Ms now = 0; now < net::kStateSwapMs && !(swaps[0].Done(now) && swaps[1].Done(now));
+         ++now) {
+        for (int side = 0; side < 2; ++side) {
+            for (const auto& bytes : link.Deliver(side, now)) {
+                if (const net::DecodeResult d = net::DecodePacket(bytes); d.packet) {
+                    swaps[side].Receive(*d.packet);
+                }
+            }
+            if (swaps[side].NeedsLocalState()) {
+                swaps[side].SetLocalState(nets[side]->ConfirmedWords(*swaps[side].SwapTick() + 1));
+            }
+            swaps[side].Update(now);
+            for (auto& bytes : swaps[side].TakeOutgoing()) {
+                link.Send(side, std::move(bytes), now);
+            }
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const std::vector<std::uint32_t> own = nets[side]->ConfirmedWords(*first + 1);
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(HashWords(own), r.confirmed[side][*first].hash);
+        const std::vector<std::uint32_t>* other = swaps[side].RemoteState();
+        ASSERT_TRUE(other);
+        EXPECT_EQ(HashWords(*other), r.confirmed[1 - side][*first].hash);
+        ASSERT_EQ(other->size(), own.size());
+        // The two states differ in the stray key alone.
+        std::vector<std::size_t> differ;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (own[i] != (*other)[i]) {
+                differ.push_back(i);
+            }
+        }
+        ASSERT_EQ(differ.size(), 1u);
+        EXPECT_EQ(own[differ[0]] + (*other)[differ[0]], 1u);
     }
 }
 

@@ -276,4 +276,45 @@ TEST(Meeting, AJoinerNobodyAnswersGivesUpAfterFiveSeconds) {
     EXPECT_LE(endedAt, net::kJoinGiveUpMs + 2);
 }
 
+// A real transport keeps to the bound joiner's address: the host answers a
+// later joiner's hello apart, to that joiner alone, and nothing else.
+TEST(Meeting, AJoinerFromAnotherAddressIsAnsweredApart) {
+    ToyGame g0, g1, g2, g3;
+    MatchPeer host(g0, Config(true, 1, 0)), first(g1, Config(false, 1, 9));
+    Meet({&host, &first}, 1, 300);
+    ASSERT_EQ(host.Phase(), net::PeerPhase::Running);
+    struct Case {
+        const char* what;
+        std::uint32_t version;
+        net::EndReason told;
+    };
+    const Case cases[] = {
+        {"same version", 1, net::EndReason::Busy},
+        {"another version", 2, net::EndReason::VersionMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToyGame g;
+        MatchPeer late(g, Config(false, c.version, 11));
+        late.Update(300);
+        const std::vector<std::vector<std::uint8_t>> hello = late.TakeOutgoing();
+        ASSERT_EQ(hello.size(), 1u);
+        const std::vector<std::uint8_t> answer = host.AnswerStranger(hello[0]);
+        ASSERT_FALSE(answer.empty());
+        late.Receive(answer, 301);
+        EXPECT_EQ(late.Ended(), c.told);
+        // The match goes on untouched, and a joiner has nothing to say to strangers.
+        EXPECT_EQ(host.Phase(), net::PeerPhase::Running);
+        EXPECT_TRUE(first.AnswerStranger(hello[0]).empty());
+    }
+    // Anything but a hello gets no answer: no datagram of ours is reflected.
+    host.Update(400);
+    const std::vector<std::vector<std::uint8_t>> ours = host.TakeOutgoing();
+    ASSERT_FALSE(ours.empty());
+    for (const auto& bytes : ours) {
+        EXPECT_TRUE(host.AnswerStranger(bytes).empty());
+    }
+    EXPECT_TRUE(host.AnswerStranger(std::vector<std::uint8_t>{'K', 'v', 1, 1}).empty());
+}
+
 }  // namespace

@@ -33,6 +33,19 @@ Packet InputSample() {
     return p;
 }
 
+// The last piece of a state of 230 words: six words from 224 on.
+Packet StateSample() {
+    Packet p;
+    p.type = PacketType::State;
+    p.token = 0xdeadbeef;
+    p.state.tick = 4321;
+    p.state.total = 230;
+    p.state.offset = 224;
+    p.state.have = 0b101;
+    p.state.words = {1, 0xffffffffu, 3, 0x80000000u, 5, 6};
+    return p;
+}
+
 std::vector<Packet> EveryKind() {
     std::vector<Packet> all;
     Packet p;
@@ -54,6 +67,7 @@ std::vector<Packet> EveryKind() {
     p.bye = {net::ByeReason::Desync};
     all.push_back(p);
     all.push_back(InputSample());
+    all.push_back(StateSample());
     return all;
 }
 
@@ -115,7 +129,7 @@ const Damage kDamages[] = {
     {"protocol version", [](auto& b) { b[2] = net::kProtocolVersion + 1; },
      DecodeError::OtherVersion},
     {"type zero", [](auto& b) { b[3] = 0; }, DecodeError::BadType},
-    {"type beyond", [](auto& b) { b[3] = 7; }, DecodeError::BadType},
+    {"type beyond", [](auto& b) { b[3] = 8; }, DecodeError::BadType},
     {"last byte cut", [](auto& b) { b.pop_back(); }, DecodeError::BadSize},
     {"a byte too many", [](auto& b) { b.push_back(0); }, DecodeError::BadSize},
     {"body cut to fixed part", [](auto& b) { b.resize(8 + 20); }, DecodeError::BadSize},
@@ -202,6 +216,68 @@ TEST(Packet, EnumerationsOutOfRangeAreRefused) {
         bytes[8] = reason;
         EXPECT_EQ(DecodePacket(bytes).error, DecodeError::BadValue) << int{reason};
     }
+}
+
+TEST(Packet, AStatePieceReadsBackAndAFullOneFitsTheLimit) {
+    const net::DecodeResult r = DecodePacket(EncodePacket(StateSample()));
+    ASSERT_TRUE(r.packet) << DecodeErrorName(r.error);
+    EXPECT_EQ(r.packet->state.words, StateSample().state.words);
+    EXPECT_EQ(r.packet->state.tick, 4321u);
+    EXPECT_EQ(r.packet->state.have, 0b101u);
+    Packet full = StateSample();
+    full.state.total = net::kMaxStateWords;
+    full.state.offset = 0;
+    full.state.have = (std::uint64_t{1} << net::kMaxStatePieces) - 1;
+    full.state.words.assign(net::kStateWordsPerPacket, 0xffffffffu);
+    const std::vector<std::uint8_t> bytes = EncodePacket(full);
+    EXPECT_LE(bytes.size(), net::kMaxPacketSize);
+    EXPECT_TRUE(DecodePacket(bytes).packet);
+}
+
+// A piece of a state is whole, inside its state, and of a state no larger
+// than any game's; an acknowledgement alone carries no words.
+TEST(Packet, DamagedStatePiecesAreRefusedWithTheirFault) {
+    // Header 8, then tick, total, offset, have, count, words.
+    constexpr std::size_t kTick = 8, kTotal = 12, kOffset = 14, kHave = 16, kCount = 24;
+    const auto u16 = [](std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
+        b[at] = static_cast<std::uint8_t>(v);
+        b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    const Damage damages[] = {
+        {"count beyond the words", [](auto& b) { b[kCount] = 7; }, DecodeError::BadSize},
+        {"a word cut", [](auto& b) { b.pop_back(); }, DecodeError::BadSize},
+        {"words of a state not yet known", [](auto& b) { b[kTotal] = b[kTotal + 1] = 0xff; },
+         DecodeError::BadCount},
+        {"offset not a piece's start", [](auto& b) { b[kOffset] = 225; }, DecodeError::BadCount},
+        {"piece past the state", [](auto& b) { b[kTotal] = 224; }, DecodeError::BadCount},
+        {"piece shorter than it should be", [](auto& b) { b[kTotal] = 231; },
+         DecodeError::BadCount},
+        {"state larger than any game",
+         [](auto& b) {
+             b[kTotal + 1] = 0x10;
+             b[kTotal] = 1;
+         },
+         DecodeError::BadValue},
+        {"acknowledges pieces no state has", [](auto& b) { b[kHave + 7] = 0x80; },
+         DecodeError::BadValue},
+        {"tick beyond any match", [](auto& b) { b[kTick + 3] = 0x40; }, DecodeError::BadTick},
+    };
+    const std::vector<std::uint8_t> good = EncodePacket(StateSample());
+    ASSERT_TRUE(DecodePacket(good).packet);
+    for (const Damage& d : damages) {
+        std::vector<std::uint8_t> bytes = good;
+        d.apply(bytes);
+        const net::DecodeResult r = DecodePacket(bytes);
+        EXPECT_FALSE(r.packet) << d.what;
+        EXPECT_EQ(r.error, d.error) << d.what << ": " << DecodeErrorName(r.error);
+    }
+    // An acknowledgement with an offset is no acknowledgement.
+    Packet ack = StateSample();
+    ack.state.words.clear();
+    std::vector<std::uint8_t> bytes = EncodePacket(ack);
+    EXPECT_EQ(DecodePacket(bytes).error, DecodeError::BadValue);
+    u16(bytes, kOffset, 0);
+    EXPECT_TRUE(DecodePacket(bytes).packet);
 }
 
 }  // namespace

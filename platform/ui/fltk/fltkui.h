@@ -56,5 +56,7 @@ bool WindowManager();
 // Shows a modal window at (x, y) and runs the loop, timers included, until it
 // hides or a quit is posted. The main window takes the keyboard back after.
 void RunModal(Fl_Window& window, int x, int y);
+// How many RunModal loops run now, one inside the other.
+int ModalDepth();
 
 }  // namespace fltkui

@@ -9,7 +9,17 @@
 
 // Boxes and dialogs: where they stand, the loop that runs while one is open,
 // and the keys it may see.
+namespace {
+
+int g_modalDepth = 0;
+
+}  // namespace
+
 namespace fltkui {
+
+int ModalDepth() {
+    return g_modalDepth;
+}
 
 CBoxKeyFilter& BoxKeyFilter() {
     static CBoxKeyFilter filter;
@@ -33,9 +43,11 @@ void RunModal(Fl_Window& window, int x, int y) {
         Fl::flush();
         x11::Focus(window);
     }
+    ++g_modalDepth;
     while (window.shown() && !QuitPosted()) {
         Fl::wait();
     }
+    --g_modalDepth;
     window.hide();
     if (Fl_Window* frame = FrameWindow(); frame != nullptr && frame->shown()) {
         if (!WindowManager()) {

@@ -4,6 +4,7 @@
 #include <FL/Fl_Box.H>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/boxstyle.h"
@@ -32,6 +33,13 @@ constexpr int kMinWidth = 120;
 // window.
 constexpr Fl_Fontsize kCaptionSize = 13;
 constexpr int kTitleBarExtra = 128;
+
+struct OpenBox {
+    fltkui::ModalWindow* window;
+    int depth;  // the modal loop it runs in
+};
+// The message boxes open now, innermost last.
+std::vector<OpenBox> g_openBoxes;
 
 }  // namespace
 
@@ -90,8 +98,17 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     Fl::focus(ok);
     // A player with a pad can close the winner's box.
     const fltkui::PadAnswersOk padAnswersOk(window, kAnswerOk);
+    g_openBoxes.push_back({&window, fltkui::ModalDepth() + 1});
     fltkui::RunModal(window, (Fl::w() - width) / 2, (Fl::h() - height) / 2);
+    g_openBoxes.pop_back();
     return window.Result();
+}
+
+void EndMessageBox() {
+    // A dialog opened over the box is left alone.
+    if (!g_openBoxes.empty() && g_openBoxes.back().depth == fltkui::ModalDepth()) {
+        g_openBoxes.back().window->End(kAnswerOk);
+    }
 }
 
 }  // namespace uibackend

@@ -185,6 +185,11 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     return AnswerBox("message box '" + std::string(text) + "'");
 }
 
+void EndMessageBox() {
+    // A box here is answered at once: none is ever open while the program runs.
+    Record("EndMessageBox");
+}
+
 int RunDialog(int templateId) {
     Record("Dialog " + std::to_string(templateId));
     if (FindDialogTemplate(templateId) == nullptr) {

@@ -41,12 +41,15 @@ Frame g_frame;
 std::vector<Timer> g_timers;
 CQuitRequest g_quit;
 
-// The key filter of each box open, by the page's number of the box.
-struct BoxKeys {
-    int box;
+// A box open, by the page's number of it, with the keys it may see.
+struct OpenBox {
+    int id;
+    bool message;  // a message box, not a dialog
     CBoxKeyFilter filter;
 };
-std::vector<BoxKeys> g_boxKeys;
+// The boxes open now, innermost last, and one that EndMessageBox ends.
+std::vector<OpenBox> g_openBoxes;
+int g_boxToEnd = 0;
 
 // The loop sleeps at most this long without input, so a lost wake-up costs
 // no more than a moment.
@@ -202,17 +205,17 @@ EMSCRIPTEN_KEEPALIVE unsigned kestrove_web_menu_chosen() {
 }
 
 EMSCRIPTEN_KEEPALIVE int kestrove_web_box_key(int box, unsigned physical, int down) {
-    for (BoxKeys& keys : g_boxKeys) {
-        if (keys.box == box) {
-            return keys.filter.Passes(physical, down != 0) ? 1 : 0;
+    for (OpenBox& open : g_openBoxes) {
+        if (open.id == box) {
+            return open.filter.Passes(physical, down != 0) ? 1 : 0;
         }
     }
     return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void kestrove_web_box_keys_lost() {
-    for (BoxKeys& keys : g_boxKeys) {
-        keys.filter.KeepOnly(PhysicalKeys{});
+    for (OpenBox& open : g_openBoxes) {
+        open.filter.KeepOnly(PhysicalKeys{});
     }
 }
 
@@ -220,7 +223,7 @@ EMSCRIPTEN_KEEPALIVE void kestrove_web_box_keys_lost() {
 
 namespace webui {
 
-int RunBox(int cancelResult) {
+int RunBox(int cancelResult, bool message) {
     const int box = kestrove_web_box_show();
     unsigned char down[256];
     const int count = kestrove_web_keys_held(down, sizeof down);
@@ -228,28 +231,37 @@ int RunBox(int cancelResult) {
     for (int i = 0; i < count; ++i) {
         held.set(down[i]);
     }
-    g_boxKeys.push_back({box, {}});
-    g_boxKeys.back().filter.Open(held);
+    g_openBoxes.push_back({box, message, {}});
+    g_openBoxes.back().filter.Open(held);
     int result = kestrove_web_box_result(box);
     while (result == 0 && !g_quit.Posted()) {
         PumpOnce();
         result = kestrove_web_box_result(box);
-        if (result == 0 && PadAnsweredBox()) {
+        if (result == 0 && (PadAnsweredBox() || g_boxToEnd == box)) {
             kestrove_web_box_end(box, uibackend::kAnswerOk);
             result = uibackend::kAnswerOk;
         }
+    }
+    g_openBoxes.pop_back();
+    if (g_boxToEnd == box) {
+        g_boxToEnd = 0;
     }
     if (result == 0) {
         kestrove_web_box_end(box, cancelResult);
         result = cancelResult;
     }
-    std::erase_if(g_boxKeys, [box](const BoxKeys& keys) { return keys.box == box; });
     return result;
 }
 
 }  // namespace webui
 
 namespace uibackend {
+
+void EndMessageBox() {
+    if (!g_openBoxes.empty() && g_openBoxes.back().message) {
+        g_boxToEnd = g_openBoxes.back().id;
+    }
+}
 
 void SetDisplayScale(int /*scale*/) {
     // The page enlarges the canvas by whole factors to fit the browser window.

@@ -15,7 +15,7 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     kestrove_web_box_message(text, icon, style.okCancel ? 1 : 0);
     // A player with a pad can close the winner's box.
     const webui::PadBoxAnswer padAnswer;
-    return webui::RunBox(style.cancelAnswer);
+    return webui::RunBox(style.cancelAnswer, true);
 }
 
 }  // namespace uibackend

@@ -111,6 +111,7 @@ namespace webui {
 
 // Runs the loop, timers and paints included, until the box on top is
 // answered or a quit is posted; returns the answer (cancelResult after a quit).
-int RunBox(int cancelResult);
+// A message box can be ended by EndMessageBox.
+int RunBox(int cancelResult, bool message = false);
 
 }  // namespace webui

@@ -3,7 +3,10 @@
 // MessageBoxA and dialogs from the resource templates.
 #include <windows.h>
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/heldkeys.h"
@@ -23,6 +26,8 @@ CFrameKeys g_frameKeys;
 CBoxKeyFilter g_boxKeys;
 // Boxes and dialogs open now; the frame is disabled behind them.
 int g_modalDepth = 0;
+// The modal depths at which the open message boxes run, innermost last.
+std::vector<int> g_boxAt;
 
 HINSTANCE Instance() {
     return GetModuleHandleA(nullptr);
@@ -313,7 +318,13 @@ bool StopTimer(unsigned id) {
 int RunMessageBox(const char* text, const char* caption, unsigned type) {
     // A player with a pad can close the winner's box.
     const xinputpads::BoxAnswer padAnswer;
-    const int answer = RunModal([&] { return MessageBoxA(g_frame, text, caption, type); });
+    const int answer = RunModal([&] {
+        // Known by its depth, so that EndMessageBox finds the box and not a dialog.
+        g_boxAt.push_back(g_modalDepth);
+        const int a = MessageBoxA(g_frame, text, caption, type);
+        g_boxAt.pop_back();
+        return a;
+    });
     // A box with OK alone answers OK however it is closed, Escape included;
     // not every implementation of the call says so itself.
     if ((type & MB_TYPEMASK) == MB_OK) {
@@ -321,6 +332,35 @@ int RunMessageBox(const char* text, const char* caption, unsigned type) {
     }
     // Anything else, a box that could not open included, is Cancel.
     return answer == IDOK ? kAnswerOk : kAnswerCancel;
+}
+
+}  // namespace uibackend
+
+namespace {
+
+// A named callback: the 32-bit API wants its own calling convention.
+BOOL CALLBACK EndBoxIfInnermost(HWND window, LPARAM /*unused*/) {
+    std::array<char, 8> name{};
+    GetClassNameA(window, name.data(), static_cast<int>(name.size()));
+    if (GetWindow(window, GW_OWNER) == g_frame && IsWindowEnabled(window) &&
+        std::string_view(name.data()) == "#32770") {
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+namespace uibackend {
+
+void EndMessageBox() {
+    if (g_boxAt.empty() || g_boxAt.back() != g_modalDepth) {
+        return;
+    }
+    // The innermost box is the one of this thread's boxes over the frame that
+    // is not disabled by another over it.
+    EnumThreadWindows(GetCurrentThreadId(), EndBoxIfInnermost, 0);
 }
 
 int RunDialog(int templateId) {
