@@ -60,9 +60,14 @@ public:
     // File > New and Reset go to both sides inside the next tick's input.
     void Queue(net::Command command) { m_queued = command; }
     void Hold(net::HoldReason reason);
-    net::HoldReason LocalHold() const { return m_peer->LocalHold(); }
+    // A spectator holds nothing and is held by nobody: it has no side in the match.
+    net::HoldReason LocalHold() const {
+        return m_peer ? m_peer->LocalHold() : net::HoldReason::None;
+    }
     // What the other side holds the match for, as it last said.
-    net::HoldReason RemoteHold() const { return m_peer->RemoteHold(); }
+    net::HoldReason RemoteHold() const {
+        return m_peer ? m_peer->RemoteHold() : net::HoldReason::None;
+    }
     void Leave(net::Ms now);
 
     std::string Caption(net::Ms now) const;
