@@ -1,7 +1,6 @@
 #include "app/netplay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -38,36 +37,7 @@ std::uint32_t RandomWord() {
 }  // namespace
 
 bool SplitHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
-    port = net::kDefaultPort;
-    std::string rest;
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t close = text.find(']');
-        if (close == std::string::npos) {
-            return false;
-        }
-        host = text.substr(1, close - 1);
-        rest = text.substr(close + 1);
-    } else {
-        const std::size_t colon = text.find(':');
-        host = text.substr(0, colon);
-        rest = colon == std::string::npos ? "" : text.substr(colon);
-    }
-    if (host.empty()) {
-        return false;
-    }
-    if (rest.empty()) {
-        return true;
-    }
-    if (rest.front() != ':' || rest.size() < 2) {
-        return false;
-    }
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), value);
-    if (ec != std::errc() || end != rest.data() + rest.size() || value == 0 || value > 65535) {
-        return false;
-    }
-    port = static_cast<std::uint16_t>(value);
-    return true;
+    return net::ParseHostPort(text, host, port, net::kDefaultPort);
 }
 
 CNetPlay::CNetPlay(GameState& game, CRecorder* pRecorder)

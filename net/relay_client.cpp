@@ -166,17 +166,24 @@ void RelayClient::SendData(std::span<const std::uint8_t> packet, Ms now) {
     }
 }
 
+// A host whose joiner has gone still holds its room: the spectators get the
+// match's last ticks and its end before the host leaves.
+bool RelayClient::HoldsRoomAlone() const {
+    return m_config.role == RelayRole::Host && m_gone.has_value() && !m_bLeft;
+}
+
 void RelayClient::SendFeed(std::span<const std::uint8_t> feed, Ms now) {
     if (m_config.role == RelayRole::Host &&
-        (m_phase == RelayPhase::Waiting || m_phase == RelayPhase::Connected)) {
+        (m_phase == RelayPhase::Waiting || m_phase == RelayPhase::Connected || HoldsRoomAlone())) {
         Queue(relay::EncodeFeed(feed), now);
     }
 }
 
 void RelayClient::Leave() {
-    if (m_phase == RelayPhase::Ended) {
+    if (m_phase == RelayPhase::Ended && !HoldsRoomAlone()) {
         return;
     }
+    m_bLeft = true;
     // Twice, as a datagram may be lost; the relay's own timeout covers the rest.
     if (m_bStarted) {
         Queue(relay::EncodeLeave(), m_lastSent);

@@ -81,6 +81,7 @@ private:
     void Queue(std::vector<std::uint8_t> bytes, Ms now);
     void Ask(Ms now);
     void End(std::string text);
+    bool HoldsRoomAlone() const;
     void Seat(std::uint32_t cookie, RelayPhase phase, Ms now);
 
     RelayClientConfig m_config;
@@ -98,6 +99,7 @@ private:
     std::string m_endText;
     std::optional<relay::ErrorReason> m_error;
     std::optional<relay::GoneReason> m_gone;
+    bool m_bLeft = false;
     std::uint64_t m_nDropped = 0;
 };
 

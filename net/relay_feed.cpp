@@ -2,49 +2,11 @@
 
 #include <algorithm>
 
+#include "net/bytes.h"
+
 namespace net::feed {
 
 namespace {
-
-class Writer {
-public:
-    explicit Writer(std::vector<std::uint8_t>& out) : m_out(out) {}
-    void U8(std::uint8_t v) { m_out.push_back(v); }
-    void U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            U8(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
-    }
-    void U64(std::uint64_t v) {
-        U32(static_cast<std::uint32_t>(v));
-        U32(static_cast<std::uint32_t>(v >> 32));
-    }
-
-private:
-    std::vector<std::uint8_t>& m_out;
-};
-
-// Reads are checked by the caller's size tests before they are made.
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-    std::uint8_t U8() { return m_bytes[m_pos++]; }
-    std::uint32_t U32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v |= std::uint32_t{U8()} << (8 * i);
-        }
-        return v;
-    }
-    std::uint64_t U64() {
-        const std::uint64_t lo = U32();
-        return lo | (std::uint64_t{U32()} << 32);
-    }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
 
 DecodeResult Fail(DecodeError error) {
     return {std::nullopt, error};

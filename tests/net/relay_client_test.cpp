@@ -423,7 +423,7 @@ TEST(RelayMatch, PlayersAndSpectatorSeeOneGame) {
     };
     const Case cases[] = {
         {"clean line", 0, 21, 5000},
-        {"5% of messages lost each way", 0.05, 22, 20000},
+        {"5% of messages lost each way", 0.05, 22, 10000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -145,9 +145,18 @@ TEST(Relay, UdpPlayersExchangeDataAndAWebSocketSpectatorGetsTheWholeFeed) {
     EXPECT_EQ(Bytes(feed.payload.begin(), feed.payload.end()), later);
     EXPECT_TRUE(match.Plays("2"));
 
-    // The joiner leaves: the host and the spectator are told, and the room ends.
+    // The joiner leaves: the host is told and still feeds the spectator the
+    // match's last ticks; the room ends when the host leaves.
     match.joiner.Send(proto::EncodeLeave());
     EXPECT_EQ(Expect(match.host, proto::Type::PeerGone, keep).gone, proto::GoneReason::Left);
+    UdpClient second(relay.port());
+    second.Send(proto::EncodeJoin(kGameVersion, match.code));
+    EXPECT_EQ(Expect(second, proto::Type::Error, keep).error, proto::ErrorReason::RoomFull);
+    const Bytes last = Payload("the winner's tick and the end");
+    match.host.Send(proto::EncodeFeed(last));
+    feed = Expect(spectator, proto::Type::PeerFeed, keep);
+    EXPECT_EQ(Bytes(feed.payload.begin(), feed.payload.end()), last);
+    match.host.Send(proto::EncodeLeave());
     EXPECT_EQ(Expect(spectator, proto::Type::PeerGone, keep).gone, proto::GoneReason::Left);
     EXPECT_TRUE(spectator.EndedWithin(2s));
     EXPECT_EQ(relay.Counts().rooms, 0u);
@@ -157,8 +166,9 @@ TEST(Relay, UdpPlayersExchangeDataAndAWebSocketSpectatorGetsTheWholeFeed) {
 
     const std::string log = relay.Log();
     const std::string code = proto::FormatCode(match.code);
-    for (const std::string event : {" opened by udp 127.0.0.1:", " joined by udp 127.0.0.1:",
-                                    " watched by ws 127.0.0.1:", " closed: joiner left"}) {
+    for (const std::string event :
+         {" opened by udp 127.0.0.1:", " joined by udp 127.0.0.1:", " watched by ws 127.0.0.1:",
+          " joiner udp 127.0.0.1:", " closed: host left"}) {
         EXPECT_NE(log.find("room " + code + event), std::string::npos) << event << "\n" << log;
     }
 }

@@ -263,7 +263,7 @@ struct Server::Impl {
         message.error = reason;
         Send(client, message);
     }
-    // Takes the client out of its room; a player's leaving ends the room.
+    // Takes the client out of its room; the host's leaving ends the room.
     void Leave(Client& client, proto::GoneReason reason);
     void EndRoom(Room& room, Client* cause, proto::GoneReason reason, const std::string& why);
     // Ends a client: told `tell` if given, out of its room, its transport closed.
@@ -895,7 +895,8 @@ std::optional<proto::ErrorReason> Server::Impl::Seat(Client& client,
         return proto::ErrorReason::VersionDiffers;
     }
     if (message.type == proto::Type::Join) {
-        if (room.joiner != nullptr) {
+        // One match per room: a seat its joiner left stays taken.
+        if (room.joiner != nullptr || room.announced) {
             Log("room " + code + " refused " + client.name + ": full");
             return proto::ErrorReason::RoomFull;
         }
@@ -990,7 +991,18 @@ void Server::Impl::Leave(Client& client, proto::GoneReason reason) {
                     " before the match");
                 break;
             }
-            EndRoom(*room, &client, reason, std::string("joiner ") + GoneWord(reason));
+            {
+                // The host is told and finishes its feed for the spectators;
+                // the room ends with the host, and its seat stays closed.
+                room->joiner = nullptr;
+                client.room = nullptr;
+                client.seat = Seat::None;
+                Log("room " + code + " joiner " + client.name + " " + GoneWord(reason));
+                proto::Message gone;
+                gone.type = proto::Type::PeerGone;
+                gone.gone = reason;
+                Send(*room->host, gone);
+            }
             break;
         case Seat::Spectator:
             std::erase(room->spectators, &client);
